@@ -1,0 +1,44 @@
+// frontend/frontend.h: the console command loop, the xboard loop, the test suite,
+// and the one reader of standard input that all of them and the search share.
+#pragma once
+#include <cstdint>
+
+// Modes.
+extern std::int32_t xboard_mode;  // 1 once XBOARD has been read; never cleared
+extern std::int32_t force_mode;   // 1: moves are only played, the engine does not answer
+constexpr std::int32_t NEITHER_SIDE = 2;
+extern std::int32_t engine_side;  // WHITE, BLACK or NEITHER_SIDE (xboard)
+
+// Console (console.cpp). console_loop never returns: every way out ends the program.
+[[noreturn]] void console_loop();
+void print_help();
+void set_level();
+[[noreturn]] void exit_program(int status);  // frees the hash tables, flushes, exits
+
+// xboard protocol (xboard.cpp). Returns at end of input; quit exits with status 0.
+void xboard_loop();
+
+// The 23 built-in test positions (test_positions.cpp).
+void run_test_positions();
+
+// ---------------------------------------------------------------------------
+// Standard input (input.cpp). Every read of standard input goes through this one
+// buffered reader, so input the search has looked at is never lost.
+// ---------------------------------------------------------------------------
+// Reads one line without its line end into buf (size bytes with the NUL),
+// blocking until it is there. A longer line is truncated and the rest of it
+// discarded. Returns false at end of input when nothing was read.
+bool input_read_line(char* buf, int size);
+// The same, but a line of size - 1 characters or more comes back in pieces, each
+// read as a line of its own; the line end is kept when it fits (fgets-style).
+bool input_read_piece(char* buf, int size);
+// True when a whole line, or the end of input, is already in the buffer.
+bool input_line_buffered();
+// Takes in whatever standard input holds now, without blocking. True when
+// anything arrived or the input ended.
+bool input_fill_now();
+// True once standard input has ended and nothing is left in the buffer.
+bool input_ended();
+// Console key poll during a search: true when a key waits, which the next read
+// still sees (already buffered input counts).
+bool input_console_key_pending();

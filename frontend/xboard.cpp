@@ -1,0 +1,4 @@
+// frontend/xboard.cpp: the xboard protocol (version 2) on standard input and output.
+#include "frontend/frontend.h"
+
+void xboard_loop() {}

@@ -1,0 +1,23 @@
+// platform/platform.h: what the engine needs from the operating system. The build
+// links exactly one implementation: platform/posix/ or platform/windows/.
+#pragma once
+#include <cstdint>
+
+// The clock in milliseconds as a wrapping signed 32-bit value; only differences
+// of two readings mean anything.
+std::int32_t now_ms();
+
+// xboard mode: true when standard input has bytes waiting; reads nothing.
+bool platform_input_pending();
+
+// Console mode, during a search: has the person at the console typed something?
+// 0: nothing. 1: a key press is waiting and stays in the system's console buffer.
+// 2: one character was read into *c; the caller must keep it for the next read.
+int platform_console_key(char* c);
+
+// Reads at most size bytes of standard input into buf, blocking until at least
+// one is there. Returns the count, 0 at end of input or on an error.
+int platform_read_input(char* buf, int size);
+
+// Draws pos.board on standard output for the person at the console.
+void print_board();

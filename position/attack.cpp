@@ -1,0 +1,55 @@
+// position/attack.cpp: is a square attacked, is a king in check, was the last move legal.
+//
+// Plain ray walks over the board; the border stops every walk because a border
+// cell is not EMPTY, so no bounds test is needed.
+#include "position/position.h"
+
+namespace {
+
+constexpr std::array<int, 4> DIAGONAL_STEPS = {9, -9, 11, -11};
+constexpr std::array<int, 4> STRAIGHT_STEPS = {1, -1, 10, -10};
+
+// True when the first piece met along one of the steps is side's slider or queen.
+bool seen_along(int cell, int side, const std::array<int, 4>& steps, int slider) {
+    for (const int step : steps) {
+        int at = cell + step;
+        while (pos.board[at] == EMPTY) at += step;
+        const int met = pos.board[at];
+        if (met == side * slider || met == side * QUEEN) return true;
+    }
+    return false;
+}
+
+// Knight and pawn attackers of side on cell.
+bool jumped_at(int cell, int side, const std::array<int, 8>& knight_steps) {
+    for (const int step : knight_steps)
+        if (pos.board[cell + step] == side * KNIGHT) return true;
+    // A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
+    return pos.board[cell - 9 * side] == side * PAWN || pos.board[cell - 11 * side] == side * PAWN;
+}
+
+}  // namespace
+
+int is_attacked(int cell, int side) {
+    static constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};
+    if (seen_along(cell, side, DIAGONAL_STEPS, BISHOP)) return 1;
+    if (seen_along(cell, side, STRAIGHT_STEPS, ROOK)) return 1;
+    if (jumped_at(cell, side, KNIGHT_STEPS)) return 1;
+    // The enemy king by its stored square: every square next to it counts as attacked.
+    const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
+    return square_distance[100 * king + cell] == 1 ? 1 : 0;
+}
+
+int in_check(int side) {
+    return side == WHITE ? is_attacked(pos.white_king_square, BLACK) : is_attacked(pos.black_king_square, WHITE);
+}
+
+int last_move_legal() {
+    static constexpr std::array<int, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
+    const int c = pos.side_to_move;
+    const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
+    if (seen_along(king, c, DIAGONAL_STEPS, BISHOP)) return 0;
+    if (seen_along(king, c, STRAIGHT_STEPS, ROOK)) return 0;
+    if (jumped_at(king, c, KNIGHT_STEPS)) return 0;
+    return square_distance[100 * pos.white_king_square + pos.black_king_square] == 1 ? 0 : 1;
+}

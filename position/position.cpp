@@ -1,0 +1,5 @@
+// position/position.cpp: the one game state and the king-distance table.
+#include "position/position.h"
+
+Position pos;
+std::array<std::int32_t, 10000> square_distance;

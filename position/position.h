@@ -1,0 +1,256 @@
+// position/position.h: the one game state and everything that reads or changes it
+// without searching: board encoding, keys, setup, notation, attacks, move lists,
+// make and unmake, the capture generator and the exchange evaluator.
+#pragma once
+#include <array>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Board encoding. The board is a 10x12 mailbox: cell = 10 * (rank + 1) + file,
+// with file 1..8 for a..h and rank 1..8. Two border rows at each end and one
+// border column at each side hold OFF_BOARD, so every knight jump from a
+// playing square lands inside the array and every ray stops at the border
+// (a border cell is not EMPTY).
+// ---------------------------------------------------------------------------
+constexpr std::int32_t EMPTY = 0;
+constexpr std::int32_t PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6;
+constexpr std::int32_t OFF_BOARD = 100;  // positive: test it before "is this an enemy piece?"
+
+// Sides. The side value is also the sign of its pieces; the opponent of s is -s.
+constexpr std::int32_t WHITE = 1, BLACK = -1;
+
+// clang-format off
+enum Cell : std::int32_t {
+    A1 = 21, B1, C1, D1, E1, F1, G1, H1,
+    A2 = 31, B2, C2, D2, E2, F2, G2, H2,
+    A3 = 41, B3, C3, D3, E3, F3, G3, H3,
+    A4 = 51, B4, C4, D4, E4, F4, G4, H4,
+    A5 = 61, B5, C5, D5, E5, F5, G5, H5,
+    A6 = 71, B6, C6, D6, E6, F6, G6, H6,
+    A7 = 81, B7, C7, D7, E7, F7, G7, H7,
+    A8 = 91, B8, C8, D8, E8, F8, G8, H8,
+};
+// clang-format on
+
+constexpr bool is_border_cell(int cell) {
+    return cell < 21 || cell > 98 || cell % 10 == 0 || cell % 10 == 9;
+}
+
+// Piece values by absolute code (empty, pawn, knight, bishop, rook, queen, king).
+// MATERIAL_VALUE feeds the material sums and the evaluation; ORDER_VALUE is the
+// coarser unit of capture ordering and exchange evaluation.
+constexpr std::array<std::int32_t, 7> MATERIAL_VALUE = {0, 100, 320, 330, 520, 990, 2000};
+constexpr std::array<std::int32_t, 7> ORDER_VALUE = {0, 100, 400, 400, 600, 1200, 5000};
+
+// ---------------------------------------------------------------------------
+// Diagram tables. Square tables are written as printed on a diagram: 64 values,
+// rank 8 first, file a on the left. diagram_index is the one bridge from a cell
+// to such a table: White reads it as printed, Black turned top to bottom.
+// ---------------------------------------------------------------------------
+constexpr int diagram_index(int cell, int side) {
+    const int rank = cell / 10 - 1, file = cell % 10;  // both 1..8
+    const int row = (side == WHITE) ? 8 - rank : rank - 1;
+    return row * 8 + (file - 1);
+}
+static_assert(diagram_index(A8, WHITE) == 0 && diagram_index(H1, WHITE) == 63);
+static_assert(diagram_index(A1, BLACK) == 0 && diagram_index(H8, BLACK) == 63);
+
+// A 120-cell copy of a diagram table for one side (0 on border cells), for hot lookups.
+constexpr std::array<std::int32_t, 120> cells_from_diagram(const std::array<std::int32_t, 64>& diagram,
+                                                           int side) {
+    std::array<std::int32_t, 120> cells{};
+    for (int cell = 21; cell <= 98; ++cell)
+        if (!is_border_cell(cell)) cells[cell] = diagram[diagram_index(cell, side)];
+    return cells;
+}
+
+// ---------------------------------------------------------------------------
+// The Position and its history stack.
+// ---------------------------------------------------------------------------
+constexpr int HISTORY_SIZE = 2048;  // entries of the game-history stack
+constexpr int MAX_PLY = 64;         // plies of one search line (per-ply tables)
+
+// The game may use the history stack up to this height; the rest is kept free
+// for the deepest search line (a made move and at most one null move per ply).
+constexpr int GAME_PLY_LIMIT = HISTORY_SIZE - 3 * MAX_PLY;
+
+// What one made move or null move pushes; fields 3 to 9 copy the played Move.
+struct HistoryEntry {
+    std::uint64_t key;            // hash_key before the move
+    std::int32_t fifty;           // fifty_move_counter before the move
+    std::int32_t from, to;        // 0 for a null move
+    std::int32_t ep_victim;       // cell of the pawn taken en passant, else 0
+    std::int32_t prev_ep_square;  // ep_square before the move
+    std::int32_t captured;        // absolute code of the captured piece (1 en passant), else 0
+    std::int32_t promotion;       // absolute code of the promotion piece, else 0
+    std::int32_t castle;          // 1 king side, 2 queen side, else 0
+};
+
+struct Position {
+    std::array<std::int32_t, 120> board;
+    std::int32_t side_to_move;  // WHITE or BLACK
+    std::int32_t white_king_square, black_king_square;
+    std::int32_t ep_square;  // square passed over by the last double step, else 0
+    // 1 once the side has castled in the current line; load_fen also sets it for
+    // a side without any castling right.
+    std::uint8_t white_castled, black_castled;
+    // Per cell: moves that left or reached it since setup. 0 at a king's or
+    // rook's home square is what keeps a castling right alive.
+    std::array<std::int32_t, 120> moved_count;
+    std::int32_t white_material, black_material;        // MATERIAL_VALUE sums, pawns in, king out
+    std::int32_t white_piece_count, black_piece_count;  // knights, bishops, rooks, queens
+    std::int32_t white_pawn_count, black_pawn_count;
+    std::int32_t fifty_move_counter;  // plies since the last pawn move or capture
+    std::uint64_t hash_key;           // Zobrist key of board, side and ep_square
+    std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
+    std::int32_t history_count;                      // next entry is pushed here
+    std::int32_t ply;                                // depth below the search root
+};
+
+extern Position pos;  // the one game state of the process
+
+// ---------------------------------------------------------------------------
+// Shared tables.
+// ---------------------------------------------------------------------------
+// King distance of cells a and b at index 100 * a + b, for a and b in 21..98;
+// every other entry is 0. Filled by new_game.
+extern std::array<std::int32_t, 10000> square_distance;
+
+constexpr std::array<std::int32_t, 120> make_square_color() {
+    std::array<std::int32_t, 120> color{};
+    for (int cell = 21; cell <= 98; ++cell)
+        if (!is_border_cell(cell)) color[cell] = ((cell % 10) + (cell / 10 - 1)) % 2 == 0 ? 1 : 0;
+    return color;
+}
+// 1 on dark squares (file + rank even: a1, h8), 0 on light squares and the border.
+constexpr std::array<std::int32_t, 120> SQUARE_COLOR = make_square_color();
+
+constexpr std::array<std::int32_t, 120> make_empty_board() {
+    std::array<std::int32_t, 120> board{};
+    for (int cell = 0; cell < 120; ++cell) board[cell] = is_border_cell(cell) ? OFF_BOARD : EMPTY;
+    return board;
+}
+constexpr std::array<std::int32_t, 120> EMPTY_BOARD = make_empty_board();
+
+constexpr std::array<std::int32_t, 120> make_initial_board() {
+    std::array<std::int32_t, 120> board = make_empty_board();
+    constexpr std::array<std::int32_t, 8> back_rank = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
+    for (int file = 1; file <= 8; ++file) {
+        board[20 + file] = back_rank[file - 1];
+        board[30 + file] = PAWN;
+        board[80 + file] = -PAWN;
+        board[90 + file] = -back_rank[file - 1];
+    }
+    return board;
+}
+constexpr std::array<std::int32_t, 120> INITIAL_BOARD = make_initial_board();
+
+// ---------------------------------------------------------------------------
+// Position keys (keys.cpp).
+// ---------------------------------------------------------------------------
+// Row r serves piece code r - 7; cells 0..98 are filled.
+extern std::array<std::array<std::uint64_t, 100>, 14> piece_square_key;
+extern std::uint64_t side_key;                 // XORed in when White is to move
+extern std::array<std::uint64_t, 100> ep_key;  // XORed in for the en-passant square
+
+constexpr int key_row(int piece) { return piece + 7; }
+
+std::uint32_t random32();       // next number of the process-wide lagged-Fibonacci generator
+void init_hash_keys();          // draws the three key tables afresh; hash_key = 0
+std::uint64_t board_key();      // the key of the position computed from scratch; stores nothing
+void compute_hash_key();        // hash_key = board_key()
+
+// ---------------------------------------------------------------------------
+// Setup (setup.cpp).
+// ---------------------------------------------------------------------------
+// The starting position with every game-level setting back at its default.
+// The first call also creates the hash tables (the program exits with status 1
+// when it cannot). Draws new keys and clears both hash tables.
+void new_game();
+// A position from FEN text. Keeps the time settings, force mode and the engine's
+// side. An illegal position prints "tellusererror Illegal position" and leaves
+// the starting position set up instead.
+void load_fen(const char* fen);
+
+// True when the game has used up the history stack it may use; no further game
+// move may then be played (the search line needs the rest).
+bool game_too_long();
+
+// ---------------------------------------------------------------------------
+// Moves and move lists.
+// ---------------------------------------------------------------------------
+struct Move {
+    std::int32_t from, to;
+    std::int32_t captured;   // absolute code of the victim (1 en passant), else 0
+    std::int32_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
+    std::int32_t castle;     // 1 king side, 2 queen side, else 0
+    std::int32_t ep_victim;  // cell of the pawn taken en passant, else 0
+    std::int32_t score;      // ordering score, larger first; -32000 once tried
+};
+
+// The compact move of the hash table, the killers and the principal variation.
+struct ShortMove {
+    std::int32_t from, to;     // from 0: no move
+    std::int8_t capture_flag;  // captured code (principal variation only)
+    std::int8_t piece_type;    // absolute code of the moving piece (principal variation only)
+    std::int8_t reserved[2];
+};
+static_assert(sizeof(ShortMove) == 12);
+
+constexpr int MOVE_STACK_SIZE = 3000;
+extern std::array<Move, MOVE_STACK_SIZE> move_stack;  // the lists of all plies
+// The list of ply p is move_stack[ply_start[p] .. ply_start[p + 1]); a list made
+// at ply 63 ends in the 65th entry.
+extern std::array<std::int32_t, MAX_PLY + 1> ply_start;
+extern std::int32_t move_count;  // next free record while a list is built
+
+// Attack detection (attack.cpp). None of them changes the position.
+int is_attacked(int cell, int side);  // 1 when a piece of side attacks cell
+int in_check(int side);               // 1 when side's king is attacked
+int last_move_legal();                // 1 when the side that just moved left its king safe
+
+// Move generation (movegen.cpp): all pseudo-legal moves of the side to move into
+// the list of pos.ply, scored for ordering. The add_ helpers append at move_count.
+void generate_moves();
+void add_quiet_move(int from, int to);
+void add_capture_move(int from, int to);
+void add_promotions(int from, int to);
+
+// Captures and queen promotions for the quiescence search (captures.cpp).
+void generate_captures();
+
+// Estimated gain, in ORDER_VALUE units, of the capture from -> to and the
+// recaptures that follow (see.cpp). Leaves the board as found.
+int static_exchange(int from, int to);
+
+// Make and unmake (make_move.cpp). make_move plays move_stack[index] and pushes a
+// HistoryEntry; unmake_move pops the last entry and restores every field.
+void make_move(int index);
+void unmake_move();
+
+// ---------------------------------------------------------------------------
+// Notation (notation.cpp).
+// ---------------------------------------------------------------------------
+constexpr const char* PIECE_LETTERS_ES = " PCATDR";   // console move text and board
+constexpr const char* PROMOTION_LETTERS = " pnbrqk";  // xboard promotion letter
+constexpr const char* PV_PIECE_LETTERS = "  NBRQK";   // xboard thinking line
+
+// The name of cell ("e4") in buf (at least 3 bytes); "--" for a border cell or
+// one outside 21..98. Returns buf.
+char* square_name(int cell, char* buf);
+// Upper-cases text in place, finds the coordinate move among the generated
+// moves and plays it. Returns 1 when played; 0 when no such move exists or it
+// leaves the mover's king attacked (then the check line has been printed and
+// the move taken back).
+int parse_move(char* text);
+// The three written forms of a move of the current position (before it is made).
+// Each writes a NUL-terminated text into buf (at least 16 bytes) and returns buf.
+char* console_move_text(const Move& m, char* buf);  // "Pe2-e4", "Cg1xf3", "Pe7-e8D"
+char* xboard_move_text(const Move& m, char* buf);   // "e2e4", "e7e8q"
+char* pv_move_text(const ShortMove& m, bool xboard, char* buf);  // "Ng1-f3 " / "g1-f3 "
+
+// ---------------------------------------------------------------------------
+// Invariant checker (position_check.cpp): nullptr when every derived field agrees
+// with a recount from the board, else the name of the first field found wrong.
+// ---------------------------------------------------------------------------
+const char* position_fault();

@@ -1,0 +1,38 @@
+// position/position_check.cpp: everything make and unmake keep incrementally,
+// recomputed from the board. The tests call it after every move sequence.
+#include "position/position.h"
+
+const char* position_fault() {
+    std::int32_t material[2] = {}, pieces[2] = {}, pawns[2] = {}, kings[2] = {}, king_cell[2] = {};
+    for (int cell = 0; cell < 120; ++cell) {
+        const int code = pos.board[cell];
+        const bool border = is_border_cell(cell);
+        if (border != (code == OFF_BOARD)) return "board border";
+        if (border || code == EMPTY) continue;
+        const int s = code > 0 ? 0 : 1, kind = code > 0 ? code : -code;  // s: 0 White, 1 Black
+        if (kind > KING) return "piece code";
+        if (kind == KING) {
+            ++kings[s];
+            king_cell[s] = cell;
+            continue;
+        }
+        material[s] += MATERIAL_VALUE[kind];
+        if (kind == PAWN)
+            ++pawns[s];
+        else
+            ++pieces[s];
+    }
+    if (kings[0] != 1 || king_cell[0] != pos.white_king_square) return "white_king_square";
+    if (kings[1] != 1 || king_cell[1] != pos.black_king_square) return "black_king_square";
+    if (material[0] != pos.white_material || material[1] != pos.black_material) return "material";
+    if (pieces[0] != pos.white_piece_count || pieces[1] != pos.black_piece_count) return "piece counts";
+    if (pawns[0] != pos.white_pawn_count || pawns[1] != pos.black_pawn_count) return "pawn counts";
+    if (pos.side_to_move != WHITE && pos.side_to_move != BLACK) return "side_to_move";
+    if (pos.ep_square != 0 && (pos.ep_square < 21 || pos.ep_square > 98)) return "ep_square";
+    if (pos.history_count < 0 || pos.history_count >= HISTORY_SIZE) return "history_count";
+    if (pos.ply < 0 || pos.ply >= MAX_PLY) return "ply";
+    for (int cell = 21; cell <= 98; ++cell)
+        if (!is_border_cell(cell) && pos.moved_count[cell] < 0) return "moved_count";
+    if (board_key() != pos.hash_key) return "hash_key";
+    return nullptr;
+}

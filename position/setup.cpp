@@ -1,0 +1,232 @@
+// position/setup.cpp: the starting position and positions read from FEN text.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/frontend.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+bool hash_tables_created = false;
+
+void fill_square_distance() {
+    for (int a = 21; a <= 98; ++a)
+        for (int b = 21; b <= 98; ++b) {
+            const int files = a % 10 > b % 10 ? a % 10 - b % 10 : b % 10 - a % 10;
+            const int ranks = a / 10 > b / 10 ? a / 10 - b / 10 : b / 10 - a / 10;
+            square_distance[100 * a + b] = files > ranks ? files : ranks;
+        }
+}
+
+void clear_moved_counts(int value) {
+    for (int cell = 21; cell <= 98; ++cell) pos.moved_count[cell] = value;
+}
+
+// Material sums and counts recounted from the board.
+void recount_material() {
+    pos.white_material = pos.black_material = 0;
+    pos.white_piece_count = pos.black_piece_count = 0;
+    pos.white_pawn_count = pos.black_pawn_count = 0;
+    for (int cell = 21; cell <= 98; ++cell) {
+        const int piece = pos.board[cell];
+        if (piece == EMPTY || piece == OFF_BOARD || piece == KING || piece == -KING) continue;
+        const int kind = piece > 0 ? piece : -piece;
+        const bool white = piece > 0;
+        (white ? pos.white_material : pos.black_material) += MATERIAL_VALUE[kind];
+        if (kind == PAWN)
+            ++(white ? pos.white_pawn_count : pos.black_pawn_count);
+        else
+            ++(white ? pos.white_piece_count : pos.black_piece_count);
+    }
+}
+
+// A position the engine can play from: one king of each colour (on the stored
+// king squares), at most 16 men and 8 pawns a side, no pawn on the first or last
+// rank, and the side that has just moved not left in check.
+bool playable_position() {
+    int kings[2] = {0, 0}, men[2] = {0, 0}, pawns[2] = {0, 0};
+    for (int cell = 21; cell <= 98; ++cell) {
+        const int piece = pos.board[cell];
+        if (piece == EMPTY || piece == OFF_BOARD) continue;
+        const int s = piece > 0 ? 0 : 1;
+        const int kind = piece > 0 ? piece : -piece;
+        ++men[s];
+        if (kind == KING) {
+            ++kings[s];
+            (s == 0 ? pos.white_king_square : pos.black_king_square) = cell;
+        }
+        if (kind == PAWN) {
+            ++pawns[s];
+            if (cell < 31 || cell > 88) return false;
+        }
+    }
+    if (kings[0] != 1 || kings[1] != 1) return false;
+    if (men[0] > 16 || men[1] > 16 || pawns[0] > 8 || pawns[1] > 8) return false;
+    return in_check(-pos.side_to_move) == 0;
+}
+
+// Keeps an en-passant square only when a pawn of the side not to move has just
+// passed over it with a double step: the square is empty, on the right rank,
+// with that pawn in front of it.
+void check_ep_square() {
+    const int e = pos.ep_square, c = pos.side_to_move;
+    const bool rank_ok = (c == WHITE && e >= A6 && e <= H6) || (c == BLACK && e >= A3 && e <= H3);
+    if (!rank_ok || pos.board[e] != EMPTY || pos.board[e - 10 * c] != -c * PAWN) pos.ep_square = 0;
+}
+
+// A castling right needs the king and the rook on their home squares.
+void grant_castling(int king_cell, int rook_cell, int side) {
+    if (pos.board[king_cell] != side * KING || pos.board[rook_cell] != side * ROOK) return;
+    pos.moved_count[king_cell] = 0;
+    pos.moved_count[rook_cell] = 0;
+    (side == WHITE ? pos.white_castled : pos.black_castled) = 0;
+}
+
+// Steps over the character that ended a field, unless it ended the text.
+const char* next_field(const char* p) { return *p ? p + 1 : p; }
+
+}  // namespace
+
+bool game_too_long() { return pos.history_count >= GAME_PLY_LIMIT; }
+
+void new_game() {
+    search_time_ms = 20000;
+    fill_square_distance();
+    pos.board = INITIAL_BOARD;
+    pos.white_king_square = E1;
+    pos.black_king_square = E8;
+    pos.white_castled = pos.black_castled = 0;
+    clear_moved_counts(0);
+    pos.history_count = 0;
+    pos.fifty_move_counter = 0;
+    init_hash_keys();
+    if (!hash_tables_created) {
+        allocate_hash_tables();
+        hash_tables_created = true;
+    }
+    clear_hash_tables();
+    pos.ep_square = 0;
+    pos.white_material = pos.black_material = 4130;
+    pos.white_piece_count = pos.black_piece_count = 7;
+    pos.white_pawn_count = pos.black_pawn_count = 8;
+    ply_start[0] = 0;
+    max_depth = 60;
+    pos.ply = 0;
+    pos.side_to_move = WHITE;
+    engine_side = BLACK;
+    position_from_fen = 0;
+    moves_to_go = 20;
+    analyze_mode = 0;
+    ponder_enabled = 0;
+    force_mode = 0;
+    compute_hash_key();
+}
+
+void load_fen(const char* fen) {
+    const char* p = fen;
+
+    // 1-2. Placement, from a8 rank by rank. A run that would leave the 64
+    // squares makes the position illegal; nothing is written outside the board.
+    pos.board = EMPTY_BOARD;
+    bool placement_ok = true;
+    int cursor = A8;
+    static constexpr const char* LETTERS = "PNBRQK";
+    for (; *p; ++p) {
+        const char ch = *p;
+        if (ch == '/') {
+            cursor -= 18;
+        } else if (ch >= '1' && ch <= '8') {
+            cursor += ch - '0';
+        } else if (const char* at = std::strchr(LETTERS, std::toupper(static_cast<unsigned char>(ch)));
+                   at && std::isalpha(static_cast<unsigned char>(ch))) {
+            if (cursor < 21 || cursor > 98 || is_border_cell(cursor)) {
+                placement_ok = false;
+                break;
+            }
+            const int code = static_cast<int>(at - LETTERS) + 1;
+            pos.board[cursor] = std::isupper(static_cast<unsigned char>(ch)) ? code : -code;
+            ++cursor;
+        } else {
+            break;
+        }
+    }
+    while (!placement_ok && *p && *p != ' ') ++p;  // skip the rest of a broken placement
+    p = next_field(p);
+
+    // 3. Side to move.
+    for (; *p == 'w' || *p == 'b'; ++p) pos.side_to_move = *p == 'w' ? WHITE : BLACK;
+    p = next_field(p);
+
+    // 4-5. Castling: everything counts as moved, then each right granted by the
+    // field (with king and rook at home) clears its squares again.
+    pos.white_castled = pos.black_castled = 1;
+    clear_moved_counts(1);
+    const bool legal = placement_ok && playable_position();
+    for (; *p; ++p) {
+        if (*p == 'K') {
+            if (legal) grant_castling(E1, H1, WHITE);
+        } else if (*p == 'Q') {
+            if (legal) grant_castling(E1, A1, WHITE);
+        } else if (*p == 'k') {
+            if (legal) grant_castling(E8, H8, BLACK);
+        } else if (*p == 'q') {
+            if (legal) grant_castling(E8, A8, BLACK);
+        } else if (*p != '-') {
+            break;
+        }
+    }
+    p = next_field(p);
+
+    // 6. En-passant square: a file letter sets 1..8, a rank digit adds 10 * (rank + 1).
+    pos.ep_square = 0;
+    for (; *p; ++p) {
+        if (*p >= 'a' && *p <= 'h')
+            pos.ep_square = *p - 'a' + 1;
+        else if (*p >= '1' && *p <= '8')
+            pos.ep_square += 10 * (*p - '0' + 1);
+        else if (*p != '-')
+            break;
+    }
+    p = next_field(p);
+    if (legal) check_ep_square();
+
+    // The half-move clock, when the text has one.
+    int fifty = 70;
+    if (std::isdigit(static_cast<unsigned char>(*p))) {
+        fifty = 0;
+        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            if (fifty <= 100) fifty = fifty * 10 + (*p - '0');
+        if (fifty > 100) fifty = 100;
+    }
+
+    // 7. Material from the board.
+    recount_material();
+
+    // 8. An illegal position is replaced by the starting position.
+    if (!legal) {
+        std::printf("tellusererror Illegal position\n");
+        std::fflush(stdout);
+        new_game();
+        fifty = 70;
+    }
+
+    // 9. Minor pieces on their home squares count as unmoved.
+    constexpr int HOMES[][2] = {{B1, KNIGHT}, {G1, KNIGHT}, {C1, BISHOP}, {F1, BISHOP}};
+    for (const auto& home : HOMES) {
+        const int white_cell = home[0], black_cell = home[0] + 70, piece = home[1];
+        if (pos.board[white_cell] == piece) pos.moved_count[white_cell] = 0;
+        if (pos.board[black_cell] == -piece) pos.moved_count[black_cell] = 0;
+    }
+
+    // 10. A fresh game from here.
+    position_from_fen = 1;
+    ply_start[0] = 0;
+    max_depth = 60;
+    pos.ply = 0;
+    pos.fifty_move_counter = fifty;
+    pos.history_count = 0;
+    compute_hash_key();
+    clear_hash_tables();
+}

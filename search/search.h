@@ -1,0 +1,122 @@
+// search/search.h: the transposition table, move ordering, the searches, think,
+// time control, and the settings and state the search shares with the front ends.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "position/position.h"
+
+// ---------------------------------------------------------------------------
+// Scores: centipawns from the side to move's view. A side mated at ply p scores
+// p - SCORE_MATE; magnitudes above MATE_BOUND are mate scores. Depths are in
+// half-plies, 2 per ply.
+// ---------------------------------------------------------------------------
+constexpr std::int32_t SCORE_INFINITE = 32000;  // bounds every window; -32000: nothing scored yet
+constexpr std::int32_t SCORE_MATE = 31999;
+constexpr std::int32_t MATE_BOUND = 31900;
+
+// ---------------------------------------------------------------------------
+// Transposition table (hash_table.cpp).
+// ---------------------------------------------------------------------------
+constexpr std::int32_t BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3, BOUND_NONE = 4;
+
+struct HashEntry {
+    std::uint64_t key;   // full key of the position; a slot with another key is a miss
+    std::int32_t bound;  // BOUND_UPPER, BOUND_LOWER or BOUND_EXACT; 0 in an empty slot
+    std::int32_t depth;  // remaining depth of the search that stored it, half-plies
+    std::int32_t score;  // mate scores of exact entries counted from this node
+    ShortMove best_move;  // from and to only
+};
+static_assert(sizeof(HashEntry) == 32);
+
+constexpr std::uint32_t HASH_ENTRIES = 1u << 20;
+extern HashEntry* hash_table;  // HASH_ENTRIES slots, one per key, for the whole run
+extern ShortMove hash_move;    // best move of the last probed entry (or of internal deepening)
+extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
+
+// Both tables (and the evaluation cache) are created once; on failure the
+// program prints "Sin memoria suficiente para las hash." and exits with status 1.
+void allocate_hash_tables();
+void clear_hash_tables();  // every byte of both tables to 0
+void free_hash_tables();
+// Looks up the current position: sets bound to a bound code or BOUND_NONE, sets
+// hash_move, returns the score (meaningful unless BOUND_NONE). alpha and beta
+// are accepted and not used.
+std::int32_t probe_hash(std::int32_t& bound, std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
+                const ShortMove& best_move);
+
+// ---------------------------------------------------------------------------
+// Move ordering (move_ordering.cpp).
+// ---------------------------------------------------------------------------
+extern std::array<ShortMove, MAX_PLY> mate_killer;  // last cutoff with a mate score, per ply
+extern std::array<ShortMove, MAX_PLY> killer_1;     // last quiet cutoff move, per ply
+extern std::array<ShortMove, MAX_PLY> killer_2;     // the killer_1 before it
+// Quiet-move counters [side + 1][from][to]; planes 0 (Black) and 2 (White) are used.
+extern std::array<std::array<std::array<std::int32_t, 100>, 100>, 3> history_table;
+extern std::int32_t history_max;  // largest history entry since the search began
+constexpr std::int32_t HISTORY_AGE_LIMIT = 1800000;
+extern std::int32_t current_move_score;  // ordering score of the last move picked
+
+constexpr int NO_MOVE = -1;
+// Index of the untried move of the current ply with the highest score (the
+// earliest among equals), marked tried; NO_MOVE when none is left.
+int pick_next_move();
+void update_history(int from, int to, int amount, bool age);
+void update_killers(int from, int to, int score, int captured, int promotion);
+void clear_move_ordering();  // killers, history_table and history_max to 0
+
+// ---------------------------------------------------------------------------
+// Settings (search_state.cpp). The front ends write them between searches.
+// ---------------------------------------------------------------------------
+constexpr std::int32_t NO_TIME_LIMIT_MS = 33554432;  // 2^25 ms: depth, mate or input end it
+extern std::int32_t search_time_ms;     // budget of the next search, milliseconds
+extern std::int32_t max_depth;          // deepest iteration of think, plies
+extern std::int32_t moves_to_go;        // moves left to the next xboard time control
+extern std::uint8_t analyze_mode;       // the next searches analyse and play nothing
+extern std::uint8_t ponder_enabled;     // xboard: go on searching on the opponent's time
+extern std::uint8_t pondering;          // the running search is a ponder search
+extern std::uint8_t position_from_fen;  // no book reply, no board after the search
+
+// State of the running search. think writes it at the start of every search.
+extern bool stop_search;               // once set, every level returns at once
+extern std::int32_t search_start_ms;   // clock at the start of the search
+extern std::int32_t deadline_ms;       // search_start_ms + search_time_ms
+extern std::int32_t iteration;         // iteration being searched, plies from 1
+extern bool first_root_move;           // the first root move is being searched
+extern bool extended_time;             // this iteration may use the whole budget
+
+// Principal variation: row p is the best line from ply p, ended by from == 0.
+extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
+void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply
+
+// Statistics of one search, reset by think and printed in its statistics block.
+extern std::int32_t nodes, qnodes;
+extern std::int32_t razor_count, static_null_count, null_tries, null_successes;
+extern std::int32_t futility_count, lmr_count, check_extension_count, extension_count;
+
+// ---------------------------------------------------------------------------
+// The searches.
+// ---------------------------------------------------------------------------
+// Build switches: all on.
+constexpr bool use_razoring = true, use_static_null = true, use_null_move = true;
+constexpr bool use_futility = true, use_lmr = true, use_reply_search = true;
+
+extern std::array<std::uint8_t, MAX_PLY + 1> check_at;  // per ply: side to move was in check
+extern ShortMove last_best_move;  // the move that last improved any node's best score
+
+// Main search below ply 1 (search.cpp). check_state: 0 not in check, 1 in check, 2 unknown.
+std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t null_ok,
+                    std::int32_t check_state);
+// The opponent's replies at ply 1 (reply_search.cpp).
+std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+// Captures and queen promotions below the horizon (quiesce.cpp).
+std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+
+// Iterative deepening at the root (think.cpp): searches, prints, plays its move.
+void think();
+void print_root_move(int index);
+void print_thinking_line(int depth, int score);
+
+// Time control (time_control.cpp): true when the running search must stop.
+bool time_to_stop();

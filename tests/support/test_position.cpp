@@ -1,0 +1,15 @@
+// tests/support/test_position.cpp
+#include "tests/support/test_position.h"
+
+#include "position/position.h"
+
+std::string setup_fen(const std::string& fen) {
+    return printed_by([&] { load_fen(fen.c_str()); });
+}
+
+std::string position_fault_text() {
+    const char* fault = position_fault();
+    return fault ? fault : "";
+}
+
+std::string shared_path(const std::string& name) { return std::string(TAVRENA_SHARED_DIR) + "/" + name; }

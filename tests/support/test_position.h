@@ -1,0 +1,24 @@
+// tests/support/test_position.h: small helpers the unit tests share.
+#pragma once
+#include <string>
+
+// Sets up a FEN position (load_fen) and returns what load_fen printed.
+std::string setup_fen(const std::string& fen);
+// Runs fn with standard output captured; returns what it printed.
+template <typename Fn>
+std::string printed_by(Fn fn);
+// The invariant checker's verdict as text: "" when sound.
+std::string position_fault_text();
+// Where the shared test data lives (perft figures).
+std::string shared_path(const std::string& name);
+
+#include <cstdio>
+#include <gtest/gtest.h>
+template <typename Fn>
+std::string printed_by(Fn fn) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}

@@ -1,0 +1,202 @@
+// Setting up positions: new_game, load_fen, the shared tables and the keys.
+#include <gtest/gtest.h>
+
+#include "frontend/frontend.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "tests/support/test_position.h"
+
+namespace {
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+TEST(Setup, NewGameStartsTheGame) {
+    new_game();
+    EXPECT_EQ(pos.board, INITIAL_BOARD);
+    EXPECT_EQ(pos.white_material, 4130);
+    EXPECT_EQ(pos.black_material, 4130);
+    EXPECT_EQ(pos.white_piece_count, 7);
+    EXPECT_EQ(pos.black_piece_count, 7);
+    EXPECT_EQ(pos.white_pawn_count, 8);
+    EXPECT_EQ(pos.black_pawn_count, 8);
+    EXPECT_EQ(pos.white_king_square, E1);
+    EXPECT_EQ(pos.black_king_square, E8);
+    EXPECT_EQ(pos.ep_square, 0);
+    EXPECT_EQ(pos.fifty_move_counter, 0);
+    EXPECT_EQ(pos.history_count, 0);
+    EXPECT_EQ(pos.side_to_move, WHITE);
+    EXPECT_EQ(position_fault_text(), "");
+}
+
+TEST(Setup, NewGameRestoresTheSettings) {
+    new_game();
+    search_time_ms = 5000;
+    max_depth = 6;
+    force_mode = 1;
+    engine_side = WHITE;
+    new_game();
+    EXPECT_EQ(search_time_ms, 20000);
+    EXPECT_EQ(max_depth, 60);
+    EXPECT_EQ(force_mode, 0);
+    EXPECT_EQ(engine_side, BLACK);
+    EXPECT_EQ(position_from_fen, 0);
+}
+
+TEST(Setup, SharedTables) {
+    new_game();
+    EXPECT_EQ(square_distance[100 * A1 + H8], 7);
+    EXPECT_EQ(square_distance[100 * E1 + F2], 1);
+    EXPECT_EQ(square_distance[100 * 20 + A1], 0);
+    EXPECT_EQ(square_distance[100 * A1 + 99], 0);
+    EXPECT_EQ(SQUARE_COLOR[A1], 1);
+    EXPECT_EQ(SQUARE_COLOR[H8], 1);
+    EXPECT_EQ(SQUARE_COLOR[H1], 0);
+    EXPECT_EQ(SQUARE_COLOR[A8], 0);
+    EXPECT_EQ(SQUARE_COLOR[20], 0);
+}
+
+TEST(Keys, TheKeysOfOneBoardDifferBySideOnly) {
+    new_game();
+    const std::uint64_t white_key = pos.hash_key;
+    pos.side_to_move = BLACK;
+    compute_hash_key();
+    EXPECT_EQ(white_key ^ pos.hash_key, side_key);
+}
+
+TEST(Keys, EveryNewGameDrawsNewKeys) {
+    new_game();
+    const std::uint64_t first = pos.hash_key;
+    const std::uint64_t first_pawn_key = piece_square_key[key_row(PAWN)][E2];
+    new_game();
+    EXPECT_NE(pos.hash_key, first);
+    EXPECT_NE(piece_square_key[key_row(PAWN)][E2], first_pawn_key);
+    EXPECT_EQ(piece_square_key[0][99], 0u);
+}
+
+TEST(LoadFen, StartFenAgainstNewGame) {
+    new_game();
+    const Position fresh = pos;
+    EXPECT_EQ(setup_fen(START_FEN), "");
+    EXPECT_EQ(pos.board, fresh.board);
+    EXPECT_EQ(pos.white_king_square, fresh.white_king_square);
+    EXPECT_EQ(pos.black_king_square, fresh.black_king_square);
+    EXPECT_EQ(pos.white_material, fresh.white_material);
+    EXPECT_EQ(pos.black_material, fresh.black_material);
+    EXPECT_EQ(pos.white_castled, 0);
+    EXPECT_EQ(pos.black_castled, 0);
+    for (int cell : {E1, A1, H1, B1, G1, C1, F1, E8, A8, H8, B8, G8, C8, F8})
+        EXPECT_EQ(pos.moved_count[cell], 0) << cell;
+    for (int cell : {E2, D1, E4, D8, E7}) EXPECT_EQ(pos.moved_count[cell], 1) << cell;
+    EXPECT_EQ(pos.fifty_move_counter, 70);  // no half-move field
+    EXPECT_EQ(position_from_fen, 1);
+    EXPECT_EQ(pos.history_count, 0);
+    EXPECT_EQ(position_fault_text(), "");
+}
+
+TEST(LoadFen, NoCastlingField) {
+    setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -");
+    EXPECT_EQ(pos.white_castled, 1);
+    EXPECT_EQ(pos.black_castled, 1);
+    EXPECT_EQ(pos.moved_count[E1], 1);
+    EXPECT_EQ(pos.moved_count[E8], 1);
+    // Rook corners without a right stay moved, minor pieces at home do not.
+    EXPECT_EQ(pos.moved_count[H1], 1);
+    EXPECT_EQ(pos.moved_count[A8], 1);
+    for (int cell : {B1, G1, C1, F1, B8, G8, C8, F8}) EXPECT_EQ(pos.moved_count[cell], 0) << cell;
+}
+
+TEST(LoadFen, ACornerRookGetsOnlyTheRightTheFieldGives) {
+    setup_fen("r3k2r/8/8/8/8/8/8/R3K2R w K -");
+    EXPECT_EQ(pos.white_castled, 0);
+    EXPECT_EQ(pos.moved_count[E1], 0);
+    EXPECT_EQ(pos.moved_count[H1], 0);
+    EXPECT_EQ(pos.moved_count[A1], 1);
+    EXPECT_EQ(pos.black_castled, 1);
+    EXPECT_EQ(pos.moved_count[A8], 1);
+    EXPECT_EQ(pos.moved_count[H8], 1);
+}
+
+TEST(LoadFen, ARightWithoutItsRookOrKingIsIgnored) {
+    setup_fen("4k3/8/8/8/8/8/8/4K1R1 w KQ -");  // rook on g1, not h1
+    EXPECT_EQ(pos.moved_count[H1], 1);
+    EXPECT_EQ(pos.moved_count[A1], 1);
+    EXPECT_EQ(pos.white_castled, 1);
+    setup_fen("4k3/8/8/8/8/8/8/R2K3R w KQ -");  // king on d1
+    EXPECT_EQ(pos.moved_count[E1], 1);
+}
+
+struct EpCase {
+    const char* fen;
+    int ep_square;
+};
+
+class EnPassantField : public testing::TestWithParam<EpCase> {};
+
+TEST_P(EnPassantField, Reading) {
+    setup_fen(GetParam().fen);
+    EXPECT_EQ(pos.ep_square, GetParam().ep_square);
+    EXPECT_EQ(position_fault_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, EnPassantField,
+    testing::Values(EpCase{"4k3/8/8/8/4P3/8/8/4K3 b - e3", E3}, EpCase{"4k3/8/8/3p4/8/8/8/4K3 w - d6", D6},
+                    EpCase{"4k3/8/8/8/4P3/8/8/4K3 b - -", 0},
+                    // Impossible squares are not kept: no pawn passed over them.
+                    EpCase{"4k3/8/8/8/8/8/8/4K3 b - e3", 0}, EpCase{"4k3/8/8/8/4P3/8/8/4K3 w - e3", 0},
+                    EpCase{"4k3/8/8/8/4P3/8/8/4K3 b - e", 0}));
+
+TEST(LoadFen, HalfMoveField) {
+    setup_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(pos.fifty_move_counter, 0);
+    setup_fen("4k3/8/8/8/8/8/8/4K3 w - - 37 60");
+    EXPECT_EQ(pos.fifty_move_counter, 37);
+    setup_fen("4k3/8/8/8/8/8/8/4K3 w - - 12345 1");
+    EXPECT_EQ(pos.fifty_move_counter, 100);
+    setup_fen("4k3/8/8/8/8/8/8/4K3 w - - ");
+    EXPECT_EQ(pos.fifty_move_counter, 70);
+}
+
+TEST(LoadFen, KeepsTheTimeSettings) {
+    new_game();
+    search_time_ms = 7000;
+    force_mode = 1;
+    engine_side = WHITE;
+    max_depth = 9;
+    setup_fen("4k3/8/8/8/8/8/8/4K3 b - -");
+    EXPECT_EQ(search_time_ms, 7000);
+    EXPECT_EQ(force_mode, 1);
+    EXPECT_EQ(engine_side, WHITE);
+    EXPECT_EQ(max_depth, 60);
+    EXPECT_EQ(pos.side_to_move, BLACK);
+}
+
+class IllegalFen : public testing::TestWithParam<const char*> {};
+
+TEST_P(IllegalFen, GivesTheStartingPosition) {
+    new_game();
+    search_time_ms = 7000;
+    EXPECT_EQ(setup_fen(GetParam()), "tellusererror Illegal position\n");
+    EXPECT_EQ(pos.board, INITIAL_BOARD);
+    EXPECT_EQ(pos.side_to_move, WHITE);
+    EXPECT_EQ(pos.fifty_move_counter, 70);
+    EXPECT_EQ(position_from_fen, 1);
+    EXPECT_EQ(search_time_ms, 20000);  // new_game ran
+    EXPECT_EQ(pos.moved_count[E1], 0);  // and the start may castle
+    EXPECT_EQ(position_fault_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fens, IllegalFen,
+    testing::Values("8/8/8/8/8/8/8/4K3 w - -",                      // no black king
+                    "4k3/8/8/8/8/8/8/8 b - -",                      // no white king
+                    "4k3/8/8/8/8/8/8/3KK3 w - -",                   // two white kings
+                    "ppppppppp/8/8/8/8/8/8/4K2k w - -",             // nine squares on rank 8
+                    "4k3/8/8/8/8/8/8/4K3/p7 w - -",                 // a ninth rank
+                    "k7/8/8/8/8/8/8/4K3////////////////p w - -",    // far below the board
+                    "4k3/8/8/8/8/8/8/4KP2 w - -",                   // a pawn on rank 1
+                    "4k3/8/8/8/8/8/8/4R1K1 w - -",                  // black (not to move) in check
+                    "4k3/PPPPPPPP/PPPPPPPP/8/8/8/8/4K3 b - -",      // sixteen pawns
+                    ""));
+
+}  // namespace
