@@ -17,6 +17,9 @@ void set_level();
 
 // xboard protocol (xboard.cpp). Returns at end of input; quit exits with status 0.
 void xboard_loop();
+// Polled by time_to_stop in xboard mode before the deadline: looks at the input
+// that has arrived and says whether it ends the running search.
+bool xboard_input_stops_search();
 
 // The 23 built-in test positions (test_positions.cpp).
 void run_test_positions();

@@ -2,3 +2,4 @@
 #include "frontend/frontend.h"
 
 void xboard_loop() {}
+bool xboard_input_stops_search() { return false; }
