@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Run as root (or with sudo available). Usage: tools/install-deps.sh [group...]
-#   build  compiler, CMake, GoogleTest (the default)
+#   build    compiler, CMake, GoogleTest (the default)
+#   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
 set -euo pipefail
 
 groups=("$@")
@@ -11,6 +12,8 @@ packages=()
 for group in "${groups[@]}"; do
   case "$group" in
     build) packages+=(g++ cmake make libgtest-dev) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+                        binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
@@ -23,6 +26,12 @@ done
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+# 32-bit packages (wine32:i386) come from the i386 architecture.
+for p in "${missing[@]}"; do
+  if [[ "$p" == *:i386 ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+  fi
+done
 echo "installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

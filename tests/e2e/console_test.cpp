@@ -5,6 +5,8 @@
 
 namespace {
 
+// The Linux program's ASCII grid. Tests that compare it go in suites named
+// *AsciiBoard*: the Windows programs draw another board and skip them.
 const std::string RULE = "   +---+---+---+---+---+---+---+---+\n";
 const std::string START_BOARD = "\n" + RULE +
                                 " 8 |*T |*C |*A |*D |*R |*A |*C |*T |\n" + RULE +
@@ -19,7 +21,7 @@ const std::string START_BOARD = "\n" + RULE +
 const std::string BANNER = "\n   Tavrena II version 1.30 RX, febrero 2013";
 const std::string PROMPT = "Su jugada: ";
 
-TEST(Console, BannerBoardAndQuit) {
+TEST(ConsoleAsciiBoard, BannerBoardAndQuit) {
     const EngineRun run = run_engine("D\nQ\n");
     const std::string board = START_BOARD + " BLANCAS JUEGAN \n";
     EXPECT_EQ(run.output, BANNER + board + PROMPT + board + PROMPT);
@@ -33,7 +35,7 @@ TEST(Console, EveryWayOutEndsWithStatusOne) {
     }
 }
 
-TEST(Console, ChangeSideShowsBlackToMove) {
+TEST(ConsoleAsciiBoard, ChangeSideShowsBlackToMove) {
     const EngineRun run = run_engine("c\nd\n");
     EXPECT_NE(run.output.find(PROMPT + START_BOARD + " NEGRAS JUEGAN  \n" + PROMPT), std::string::npos);
 }

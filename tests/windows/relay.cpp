@@ -1,0 +1,80 @@
+// tests/windows/relay.cpp: runs a program with a Win32 pipe as its standard input.
+//
+//   relay.exe PROGRAM.exe
+//
+// Under Wine, standard input that is a Unix pipe or a file is no Win32 pipe, so
+// PeekNamedPipe fails on it and the engine would see input waiting forever. A GUI
+// on Windows hands the engine a real pipe; this relay does the same: it makes one
+// with CreatePipe, starts the program with the pipe as standard input and its
+// own standard output and error, and copies its own standard input into the
+// pipe. At the end of its input it closes the pipe, so the program reads a
+// broken pipe, as it would after the GUI went away. The relay ends when the
+// program does, with the program's exit status.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+HANDLE pipe_write = nullptr;
+
+DWORD WINAPI copy_input(LPVOID) {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    char buf[4096];
+    DWORD got = 0, put = 0;
+    while (ReadFile(in, buf, sizeof buf, &got, nullptr) && got > 0) {
+        if (!WriteFile(pipe_write, buf, got, &put, nullptr)) break;
+    }
+    CloseHandle(pipe_write);
+    return 0;
+}
+
+// A standard handle of ours, made inheritable for the child.
+HANDLE inheritable(DWORD which) {
+    HANDLE copy = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (!DuplicateHandle(self, GetStdHandle(which), self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) return nullptr;
+    return copy;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: relay PROGRAM.exe\n");
+        std::printf("relay ready\n");  // lets a set-up script see that this Wine runs the relay
+        return 2;
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE pipe_read = nullptr;
+    if (!CreatePipe(&pipe_read, &pipe_write, &inherit, 0)) return 3;
+    // Our end must not be inherited, or the program would hold its own pipe open
+    // and never see the end of input.
+    SetHandleInformation(pipe_write, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = pipe_read;
+    start.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
+    start.hStdError = inheritable(STD_ERROR_HANDLE);
+    std::string command = std::string("\"") + argv[1] + "\"";
+    PROCESS_INFORMATION child = {};
+    if (!CreateProcessA(argv[1], &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+        std::fprintf(stderr, "relay: cannot start %s (error %lu)\n", argv[1], GetLastError());
+        return 4;
+    }
+    CloseHandle(pipe_read);
+    CloseHandle(child.hThread);
+
+    // The copy blocks in ReadFile on our input, so it runs on a thread of its own;
+    // the relay ends when the program ends, whatever input is still to come.
+    CreateThread(nullptr, 0, copy_input, nullptr, 0, nullptr);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(child.hProcess, &status);
+    std::fflush(stdout);
+    ExitProcess(status);
+}
