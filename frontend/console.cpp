@@ -16,7 +16,6 @@ std::int32_t engine_side = BLACK;
 
 namespace {
 
-constexpr int LINE_SIZE = 80;        // the command line
 constexpr int LEVEL_LINE_SIZE = 20;  // the level prompts
 
 // Prints the prompt, reads one line (end of input ends the program) and
@@ -102,47 +101,51 @@ void set_level() {
     std::printf("Nivel= %d segundos\n", level);
 }
 
-void console_loop() {
-    char line[LINE_SIZE];
-    for (;;) {
-        read_line("Su jugada: ", line, LINE_SIZE);
-        if (std::strcmp(line, "XBOARD") == 0) {
-            xboard_mode = 1;
-            xboard_loop();
-            exit_program(1);
-        } else if (std::strcmp(line, "Q") == 0 || std::strcmp(line, "QUIT") == 0 ||
-                   std::strcmp(line, "EXIT") == 0) {
-            exit_program(1);
-        } else if (std::strcmp(line, "HELP") == 0 || std::strcmp(line, "AYUDA") == 0) {
-            print_help();
-        } else if (std::strcmp(line, "TEST") == 0) {
-            run_test_positions();
-        } else if (std::strcmp(line, "NEW") == 0) {
-            new_game();
-        } else if (std::strcmp(line, "D") == 0) {
+int console_command(char* line) {
+    if (std::strcmp(line, "XBOARD") == 0) {
+        xboard_mode = 1;
+        xboard_loop();
+        return 1;
+    } else if (std::strcmp(line, "Q") == 0 || std::strcmp(line, "QUIT") == 0 || std::strcmp(line, "EXIT") == 0) {
+        return 1;
+    } else if (std::strcmp(line, "HELP") == 0 || std::strcmp(line, "AYUDA") == 0) {
+        print_help();
+    } else if (std::strcmp(line, "TEST") == 0) {
+        run_test_positions();
+    } else if (std::strcmp(line, "NEW") == 0) {
+        new_game();
+    } else if (std::strcmp(line, "D") == 0) {
+        print_board();
+    } else if (std::strcmp(line, "R") == 0) {
+        take_back();
+    } else if (std::strcmp(line, "C") == 0) {
+        change_side();
+    } else if (std::strcmp(line, "GO") == 0) {
+        force_mode = 0;
+        think();
+    } else if (std::strcmp(line, "AUTO") == 0) {
+        force_mode = 0;
+        for (int i = 0; i < 30; ++i) think();
+    } else if (std::strcmp(line, "DOS") == 0) {
+        force_mode = force_mode == 0 ? 1 : 0;
+        std::printf(force_mode ? " Jugador-Jugador SI" : " Jugador-Jugador NO");
+    } else if (std::strcmp(line, "N") == 0) {
+        set_level();
+    } else if (parse_move(line)) {
+        if (force_mode == 0) {
             print_board();
-        } else if (std::strcmp(line, "R") == 0) {
-            take_back();
-        } else if (std::strcmp(line, "C") == 0) {
-            change_side();
-        } else if (std::strcmp(line, "GO") == 0) {
-            force_mode = 0;
             think();
-        } else if (std::strcmp(line, "AUTO") == 0) {
-            force_mode = 0;
-            for (int i = 0; i < 30; ++i) think();
-        } else if (std::strcmp(line, "DOS") == 0) {
-            force_mode = force_mode == 0 ? 1 : 0;
-            std::printf(force_mode ? " Jugador-Jugador SI" : " Jugador-Jugador NO");
-        } else if (std::strcmp(line, "N") == 0) {
-            set_level();
-        } else if (parse_move(line)) {
-            if (force_mode == 0) {
-                print_board();
-                think();
-            }
-        } else {
-            std::printf("Jugada ilegal o Comando no reconocido\n");
         }
+    } else {
+        std::printf("Jugada ilegal o Comando no reconocido\n");
+    }
+    return 0;
+}
+
+void console_loop() {
+    char line[CONSOLE_LINE_SIZE];
+    for (;;) {
+        read_line("Su jugada: ", line, CONSOLE_LINE_SIZE);
+        if (console_command(line)) exit_program(1);
     }
 }

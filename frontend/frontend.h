@@ -11,6 +11,11 @@ extern std::int32_t engine_side;  // WHITE, BLACK or NEITHER_SIDE (xboard)
 
 // Console (console.cpp). console_loop never returns: every way out ends the program.
 [[noreturn]] void console_loop();
+constexpr int CONSOLE_LINE_SIZE = 80;  // a console command line, with its NUL
+// Acts on one console line, already upper-cased, as console_loop does after its
+// prompt. Returns 1 when the program is to end (Q, QUIT, EXIT, or XBOARD once the
+// xboard loop has returned at end of input), else 0. N reads its own lines.
+int console_command(char* line);
 void print_help();
 void set_level();
 [[noreturn]] void exit_program(int status);  // frees the hash tables, flushes, exits
@@ -45,3 +50,6 @@ bool input_ended();
 // Console key poll during a search: true when a key waits, which the next read
 // still sees (already buffered input counts).
 bool input_console_key_pending();
+// Forgets every buffered byte and an end of input already seen, so reading starts
+// afresh; for test drivers that feed one process many inputs.
+void input_reset();

@@ -103,3 +103,8 @@ bool input_console_key_pending() {
     if (key == 2 && make_room() > 0) buffer[tail++] = c;
     return key != 0;
 }
+
+void input_reset() {
+    head = tail = 0;
+    end_seen = false;
+}

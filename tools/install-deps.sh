@@ -3,6 +3,7 @@
 # Run as root (or with sudo available). Usage: tools/install-deps.sh [group...]
 #   build    compiler, CMake, GoogleTest (the default)
 #   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
+#   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
 set -euo pipefail
 
 groups=("$@")
@@ -14,6 +15,7 @@ for group in "${groups[@]}"; do
     build) packages+=(g++ cmake make libgtest-dev) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

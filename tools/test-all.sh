@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh build windows
+tools/install-deps.sh build windows fuzz
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 # The Windows programs, cross-built and tested under Wine, driven by the test
 # programs of the release build above.
 cmake --workflow --preset win64
 cmake --workflow --preset win32
+cmake --workflow --preset fuzz

@@ -1,0 +1,111 @@
+// tests/fuzz/fuzz_support.cpp: standard input from memory, tiny searches and the
+// invariant check, for the fuzz harnesses and their replay driver.
+#include "tests/fuzz/fuzz_support.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "eval/eval.h"
+#include "frontend/frontend.h"
+#include "platform/platform.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+std::vector<char> input;      // the whole of standard input for this run
+std::size_t input_read = 0;   // bytes already handed to the engine
+
+constexpr std::int32_t FUZZ_MAX_DEPTH = 2;
+
+// Zeroes size bytes at start: the whole pages in between are handed back to the
+// kernel, which maps zero pages in on the next touch.
+void zero_region(void* start, std::size_t size) {
+    if (start == nullptr) return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(start), end = begin + size;
+    const std::uintptr_t inner_begin = (begin + page - 1) / page * page, inner_end = end / page * page;
+    if (inner_end <= inner_begin) {
+        std::memset(start, 0, size);
+        return;
+    }
+    std::memset(start, 0, inner_begin - begin);
+    std::memset(reinterpret_cast<void*>(inner_end), 0, end - inner_end);
+    if (madvise(reinterpret_cast<void*>(inner_begin), inner_end - inner_begin, MADV_DONTNEED) != 0)
+        std::memset(reinterpret_cast<void*>(inner_begin), 0, inner_end - inner_begin);
+}
+
+}  // namespace
+
+// Every new game and every FEN clears 36 MiB of tables, which would cost more than
+// the rest of a fuzz input. The harnesses link with --wrap on clear_hash_tables,
+// so calls from the engine land here: the tables end up just as zeroed, but only
+// the pages a search touched cost anything.
+extern "C" void __wrap__Z17clear_hash_tablesv() {
+    zero_region(hash_table, sizeof(HashEntry) * HASH_ENTRIES);
+    zero_region(eval_cache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+}
+
+// The platform's input, served from memory. Input always counts as pending: either
+// bytes are left, or the end of input is there to be read, as select reports it.
+bool platform_input_pending() { return true; }
+
+int platform_console_key(char* c) {
+    if (input_read >= input.size()) return 0;
+    *c = input[input_read++];
+    return 2;
+}
+
+int platform_read_input(char* buf, int size) {
+    int got = 0;
+    while (got < size && input_read < input.size()) {
+        const char c = input[input_read++];
+        buf[got++] = c;
+        if (c == '\n') break;
+    }
+    return got;
+}
+
+void fuzz_start() {
+    if (std::getenv("TAVRENA_FUZZ_OUTPUT") == nullptr) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+    }
+    new_game();
+    // The tables must read as cleared after the wrapped clear.
+    hash_table[HASH_ENTRIES / 2].key = 1;
+    eval_cache[EVAL_CACHE_ENTRIES - 1].side = 1;
+    clear_hash_tables();
+    if (hash_table[HASH_ENTRIES / 2].key != 0 || eval_cache[EVAL_CACHE_ENTRIES - 1].side != 0) std::abort();
+}
+
+void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* tail) {
+    input.assign(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
+    input.insert(input.end(), tail, tail + std::strlen(tail));
+    input_read = 0;
+    input_reset();
+    xboard_mode = 0;
+    new_game();
+    fuzz_check("new_game");
+}
+
+void fuzz_keep_search_tiny() {
+    if (max_depth > FUZZ_MAX_DEPTH) max_depth = FUZZ_MAX_DEPTH;
+}
+
+void fuzz_check(const char* step) {
+    const char* fault = position_fault();
+    if (fault == nullptr) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "position unsound after %s: %s\n", step, fault);
+    std::abort();
+}
+
+void fuzz_upper_case(char* text) {
+    for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+}
