@@ -1,11 +1,236 @@
 // position/movegen.cpp: pseudo-legal moves of the side to move, scored for ordering.
+//
+// The order in which moves are appended matters: the search picks the highest
+// score and breaks ties by list position, so its node counts depend on it.
+// Only castling looks at attacked squares here; every other move is checked by
+// the caller after make_move (last_move_legal).
+#include <cassert>
+
 #include "position/position.h"
+#include "search/search.h"
 
 std::array<Move, MOVE_STACK_SIZE> move_stack;
 std::array<std::int32_t, MAX_PLY + 1> ply_start;
 std::int32_t move_count;
 
-void generate_moves() { ply_start[pos.ply + 1] = ply_start[pos.ply]; }
-void add_quiet_move(int, int) {}
-void add_capture_move(int, int) {}
-void add_promotions(int, int) {}
+namespace {
+
+// Ordering scores. A hash move beats everything, good captures and killers
+// follow, quiet moves are left to their history counts.
+constexpr std::int32_t SCORE_HASH_MOVE = 1900000;
+constexpr std::int32_t SCORE_MATE_KILLER = 1860000;
+constexpr std::int32_t SCORE_WINNING_CAPTURE = 1850000;  // victim worth more than the attacker
+constexpr std::int32_t SCORE_EVEN_CAPTURE = 1840000;     // even trade, or no pawn guards the victim
+constexpr std::int32_t SCORE_KILLER_1 = 1830000;
+constexpr std::int32_t SCORE_KNIGHT_PUSH = 1820000;     // floor of a quiet knight promotion
+constexpr std::int32_t SCORE_KILLER_2 = 1810000;
+constexpr std::int32_t SCORE_GUARDED_CAPTURE = 1809000;  // cheaper victim guarded by a pawn
+constexpr std::int32_t SCORE_EN_PASSANT = 1840000;
+constexpr std::int32_t QUEEN_CAPTURE_BONUS = 10000;   // a capturing promotion to a queen
+constexpr std::int32_t KNIGHT_CAPTURE_BONUS = 5000;   // ... and to a knight
+
+bool same_squares(const ShortMove& m, int from, int to) { return m.from == from && m.to == to; }
+
+int absolute(int piece) { return piece < 0 ? -piece : piece; }
+
+// A piece of the side that is not to move, never a border cell.
+bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side < 0; }
+
+// The next free record, or nullptr when the move stack is full: a list that
+// would run past the end is cut short there instead.
+Move* new_record(int from, int to) {
+    if (move_count >= MOVE_STACK_SIZE) return nullptr;
+    Move& m = move_stack[move_count++];
+    m = Move{from, to, 0, 0, 0, 0, 0};
+    return &m;
+}
+
+// --- The moves of each kind of piece. --------------------------------------
+
+void pawn_moves(int from, int side) {
+    const bool promotes = side == WHITE ? from > 80 : from < 39;
+    const bool at_home = side == WHITE ? from < 39 : from > 80;
+    const int ahead = from + 10 * side;
+    if (pos.board[ahead] == EMPTY) {
+        if (promotes) {
+            add_promotions(from, ahead);
+        } else {
+            add_quiet_move(from, ahead);
+            if (at_home && pos.board[ahead + 10 * side] == EMPTY) add_quiet_move(from, ahead + 10 * side);
+        }
+    }
+    for (const int to : {from + 11 * side, from + 9 * side}) {
+        if (!holds_enemy(pos.board[to], side)) continue;
+        if (promotes)
+            add_promotions(from, to);
+        else
+            add_capture_move(from, to);
+    }
+}
+
+// En-passant captures onto ep_square, from the right-hand side first.
+void en_passant_moves(int side) {
+    const int target = pos.ep_square;
+    for (const int from : {target - 9 * side, target - 11 * side}) {
+        if (pos.board[from] != side * PAWN) continue;
+        Move* m = new_record(from, target);
+        if (!m) return;
+        m->captured = PAWN;
+        m->ep_victim = target - 10 * side;
+        m->score = SCORE_EN_PASSANT;
+    }
+}
+
+// One step to each offset: knights and the king.
+template <std::size_t N>
+void step_moves(int from, int side, const std::array<int, N>& steps) {
+    for (const int step : steps) {
+        const int to = from + step;
+        const int code = pos.board[to];
+        if (code == EMPTY)
+            add_quiet_move(from, to);
+        else if (holds_enemy(code, side))
+            add_capture_move(from, to);
+    }
+}
+
+// Along each ray: the free cells nearest first, then the first piece met if
+// it is the enemy's.
+template <std::size_t N>
+void ray_moves(int from, int side, const std::array<int, N>& rays) {
+    for (const int step : rays) {
+        int to = from + step;
+        for (; pos.board[to] == EMPTY; to += step) add_quiet_move(from, to);
+        if (holds_enemy(pos.board[to], side)) add_capture_move(from, to);
+    }
+}
+
+// Castling from the king's home square. The squares the king starts on and
+// passes over must not be attacked; whether it lands in check is left to the
+// legality test after the move, like every other move.
+void castling_moves(int side) {
+    const int king = side == WHITE ? E1 : E8;
+    if (pos.moved_count[king] != 0) return;
+    const int enemy = -side;
+    const auto& b = pos.board;
+    if (pos.moved_count[king + 3] == 0 && b[king + 1] == EMPTY && b[king + 2] == EMPTY &&
+        !is_attacked(king, enemy) && !is_attacked(king + 1, enemy)) {
+        const int before = move_count;
+        add_quiet_move(king, king + 2);
+        if (move_count > before) move_stack[before].castle = 1;
+    }
+    if (pos.moved_count[king - 4] == 0 && b[king - 1] == EMPTY && b[king - 2] == EMPTY && b[king - 3] == EMPTY &&
+        !is_attacked(king, enemy) && !is_attacked(king - 1, enemy)) {
+        const int before = move_count;
+        add_quiet_move(king, king - 2);
+        if (move_count > before) move_stack[before].castle = 2;
+    }
+}
+
+constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};
+constexpr std::array<int, 8> KING_STEPS = {1, -1, 9, -9, 10, -10, 11, -11};
+constexpr std::array<int, 4> BISHOP_RAYS = {9, -9, 11, -11};
+constexpr std::array<int, 4> ROOK_RAYS = {1, -1, 10, -10};
+
+}  // namespace
+
+void add_quiet_move(int from, int to) {
+    Move* m = new_record(from, to);
+    if (!m) return;
+    const int ply = pos.ply;
+    if (same_squares(hash_move, from, to))
+        m->score = SCORE_HASH_MOVE;
+    else if (same_squares(mate_killer[ply], from, to))
+        m->score = SCORE_MATE_KILLER;
+    else if (same_squares(killer_1[ply], from, to))
+        m->score = SCORE_KILLER_1;
+    else if (same_squares(killer_2[ply], from, to))
+        m->score = SCORE_KILLER_2;
+    else
+        m->score = history_table[pos.side_to_move + 1][from][to];
+}
+
+void add_capture_move(int from, int to) {
+    Move* m = new_record(from, to);
+    if (!m) return;
+    const int victim = absolute(pos.board[to]);
+    const int attacker = absolute(pos.board[from]);
+    m->captured = victim;
+    const int base = 16 * MATERIAL_VALUE[victim] - MATERIAL_VALUE[attacker];
+    if (same_squares(hash_move, from, to)) {
+        m->score = SCORE_HASH_MOVE;
+    } else if (same_squares(mate_killer[pos.ply], from, to)) {
+        m->score = SCORE_MATE_KILLER;
+    } else if (ORDER_VALUE[victim] > ORDER_VALUE[attacker]) {
+        m->score = SCORE_WINNING_CAPTURE + base;
+    } else if (ORDER_VALUE[victim] == ORDER_VALUE[attacker]) {
+        m->score = SCORE_EVEN_CAPTURE + base;
+    } else {
+        // Taking something cheaper: worse when an enemy pawn can take back.
+        const int c = pos.side_to_move;
+        const bool pawn_guard = pos.board[to + 9 * c] == -c * PAWN || pos.board[to + 11 * c] == -c * PAWN;
+        m->score = (pawn_guard ? SCORE_GUARDED_CAPTURE : SCORE_EVEN_CAPTURE) + base;
+    }
+}
+
+// Queen, rook, bishop, knight, in that order: the move parser counts on it.
+void add_promotions(int from, int to) {
+    const bool capture = pos.board[to] != EMPTY;
+    for (const int piece : {QUEEN, ROOK, BISHOP, KNIGHT}) {
+        const int at = move_count;
+        if (capture)
+            add_capture_move(from, to);
+        else
+            add_quiet_move(from, to);
+        if (move_count == at) return;  // the move stack is full
+        Move& m = move_stack[at];
+        m.promotion = piece;
+        if (capture) {
+            if (piece == QUEEN) m.score += QUEEN_CAPTURE_BONUS;
+            if (piece == KNIGHT) m.score += KNIGHT_CAPTURE_BONUS;
+        } else {
+            if (piece == QUEEN && m.score < SCORE_WINNING_CAPTURE) m.score = SCORE_WINNING_CAPTURE;
+            if (piece == KNIGHT && m.score < SCORE_KNIGHT_PUSH) m.score = SCORE_KNIGHT_PUSH;
+        }
+    }
+}
+
+void generate_moves() {
+    const int ply = pos.ply;
+    assert(ply >= 0 && ply < MAX_PLY);
+    if (ply < 0 || ply >= MAX_PLY) return;  // no list can be stored past the last ply
+    move_count = ply_start[ply];
+    const int side = pos.side_to_move;
+    int left = side == WHITE ? pos.white_pawn_count + pos.white_piece_count + 1
+                             : pos.black_pawn_count + pos.black_piece_count + 1;
+    bool en_passant_done = pos.ep_square == 0;
+    // White scans from a1 upwards, Black from h8 downwards, and both stop
+    // after their last piece.
+    const int first = side == WHITE ? A1 : H8;
+    for (int from = first; left > 0 && from >= A1 && from <= H8; from += side) {
+        const int code = pos.board[from] * side;
+        if (code <= 0 || code > KING) continue;  // empty, enemy or border
+        --left;
+        switch (code) {
+            case PAWN:
+                pawn_moves(from, side);
+                if (!en_passant_done) {
+                    en_passant_moves(side);
+                    en_passant_done = true;
+                }
+                break;
+            case KNIGHT: step_moves(from, side, KNIGHT_STEPS); break;
+            case BISHOP: ray_moves(from, side, BISHOP_RAYS); break;
+            case ROOK: ray_moves(from, side, ROOK_RAYS); break;
+            case QUEEN:
+                ray_moves(from, side, BISHOP_RAYS);
+                ray_moves(from, side, ROOK_RAYS);
+                break;
+            case KING:
+                step_moves(from, side, KING_STEPS);
+                castling_moves(side);
+                break;
+        }
+    }
+    ply_start[ply + 1] = move_count;
+}

@@ -1,4 +1,8 @@
 // position/notation.cpp: square names, reading typed moves, writing moves.
+#include <cctype>
+#include <cstdio>
+
+#include "frontend/frontend.h"
 #include "position/position.h"
 
 char* square_name(int cell, char* buf) {
@@ -11,7 +15,98 @@ char* square_name(int cell, char* buf) {
     buf[2] = '\0';
     return buf;
 }
-int parse_move(char*) { return 0; }
-char* console_move_text(const Move&, char* buf) { buf[0] = '\0'; return buf; }
-char* xboard_move_text(const Move&, char* buf) { buf[0] = '\0'; return buf; }
-char* pv_move_text(const ShortMove&, bool, char* buf) { buf[0] = '\0'; return buf; }
+
+namespace {
+
+// The cell named by an upper-case file letter and a rank digit, else 0 (which
+// matches no move).
+int cell_of(char file, char rank) {
+    if (file < 'A' || file > 'H' || rank < '1' || rank > '8') return 0;
+    return (file - 'A' + 1) + 10 * (rank - '0' + 1);
+}
+
+// Records after the queen of a promotion: rook 1, bishop 2, knight 3, in the
+// order the generator appends them. Spanish and English letters both count.
+int promotion_step(char letter) {
+    switch (letter) {
+        case 'T': case 'R': return 1;
+        case 'A': case 'B': return 2;
+        case 'C': case 'N': return 3;
+        default: return 0;
+    }
+}
+
+int absolute(int piece) { return piece < 0 ? -piece : piece; }
+
+}  // namespace
+
+int parse_move(char* text) {
+    int length = 0;
+    for (char* c = text; *c; ++c, ++length) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    if (length < 4) return 0;
+    const int from = cell_of(text[0], text[1]);
+    const int to = cell_of(text[2], text[3]);
+
+    generate_moves();
+    int found = -1;
+    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
+        if (move_stack[i].from == from && move_stack[i].to == to) {
+            found = i;
+            break;
+        }
+    if (found < 0) return 0;
+    if (move_stack[found].promotion != 0) {
+        const int chosen = found + promotion_step(text[4]);
+        if (chosen < ply_start[pos.ply + 1] && move_stack[chosen].from == from && move_stack[chosen].to == to)
+            found = chosen;
+    }
+
+    // The game may not outgrow the history stack the search line needs.
+    if (game_too_long()) {
+        if (!xboard_mode) std::printf("\n Partida demasiado larga: no caben más jugadas.\n");
+        return 0;
+    }
+
+    pos.ply = 0;
+    make_move(found);
+    const int mover = -pos.side_to_move;
+    const int king = mover == WHITE ? pos.white_king_square : pos.black_king_square;
+    if (is_attacked(king, pos.side_to_move)) {
+        char name[3];
+        std::printf(mover == WHITE ? "\nRey blanco en %s en jaque\n" : "\nRey negro en %s en jaque\n",
+                    square_name(king, name));
+        unmake_move();
+        return 0;
+    }
+    return 1;
+}
+
+char* console_move_text(const Move& m, char* buf) {
+    char from[3], to[3];
+    const int code = absolute(pos.board[m.from]);
+    const int piece = code <= KING ? code : 0;
+    std::snprintf(buf, 16, "%c%s%c%s", PIECE_LETTERS_ES[piece], square_name(m.from, from), m.captured ? 'x' : '-',
+                  square_name(m.to, to));
+    if (m.promotion >= KNIGHT && m.promotion <= QUEEN) std::snprintf(buf + 6, 10, "%c", PIECE_LETTERS_ES[m.promotion]);
+    return buf;
+}
+
+char* xboard_move_text(const Move& m, char* buf) {
+    char from[3], to[3];
+    std::snprintf(buf, 16, "%s%s", square_name(m.from, from), square_name(m.to, to));
+    if (m.promotion >= KNIGHT && m.promotion <= QUEEN) std::snprintf(buf + 4, 12, "%c", PROMOTION_LETTERS[m.promotion]);
+    return buf;
+}
+
+char* pv_move_text(const ShortMove& m, bool xboard, char* buf) {
+    char from[3], to[3];
+    const char link = m.capture_flag != 0 ? 'x' : '-';
+    square_name(m.from, from);
+    square_name(m.to, to);
+    const int piece = m.piece_type >= 0 && m.piece_type <= KING ? m.piece_type : 0;
+    if (xboard)
+        std::snprintf(buf, 16, "%c%s%c%s ", PV_PIECE_LETTERS[piece], from, link, to);
+    else
+        std::snprintf(buf, 16, "%s%c%s ", from, link, to);
+    return buf;
+}
