@@ -33,10 +33,10 @@ int leading_number(const char* text) {
     const char* p = text;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    long value = 0;
+    std::int64_t value = 0;  // not long: 32 bits on Windows, where value * 10 would overflow
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (value < 1000000000L) value = value * 10 + (*p - '0');
-    if (value > 1000000000L) value = 1000000000L;
+        if (value < 1000000000) value = value * 10 + (*p - '0');
+    if (value > 1000000000) value = 1000000000;
     return static_cast<int>(negative ? -value : value);
 }
 

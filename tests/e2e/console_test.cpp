@@ -66,6 +66,13 @@ TEST(Console, Level) {
               std::string::npos);
 }
 
+TEST(Console, LevelClampsHugeNumbers) {
+    // 3000000000 passes the 32 bits of a Windows long on its way to the clamp.
+    const EngineRun run = run_engine("n\n3000000000\nn\n-3000000000\n");
+    EXPECT_NE(run.output.find(" Nivel: Nivel= 1000000000 segundos\n"), std::string::npos);
+    EXPECT_NE(run.output.find(" Nivel: Nivel= -1000000000 segundos\n"), std::string::npos);
+}
+
 TEST(Console, UnknownCommand) {
     const EngineRun run = run_engine("xyzzy\nnew\n");
     EXPECT_NE(run.output.find(PROMPT + "Jugada ilegal o Comando no reconocido\n" + PROMPT + PROMPT),
