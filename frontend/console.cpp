@@ -43,7 +43,7 @@ int leading_number(const char* text) {
 // The console's take-back: one ply, while at least two moves have been played.
 void take_back() {
     if (pos.history_count >= 2) {
-        unmake_move();
+        unmake_game_move();
         if (pos.ply < 0) pos.ply = 0;
     }
     print_board();

@@ -227,6 +227,12 @@ int static_exchange(int from, int to);
 // HistoryEntry; unmake_move pops the last entry and restores every field.
 void make_move(int index);
 void unmake_move();
+// Takes back the last game move (history_count > 0) for the console's R and
+// xboard's undo and remove. Unlike unmake_move it holds when the side to move was
+// changed by hand since the move (console C, xboard white and black): the side
+// that made the move is to move again, with the key and en-passant square from
+// before it (take_back.cpp).
+void unmake_game_move();
 
 // ---------------------------------------------------------------------------
 // Notation (notation.cpp).
