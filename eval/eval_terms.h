@@ -62,6 +62,11 @@ inline std::int32_t nonpawn(int side) { return side == WHITE ? es.white_nonpawn 
 // record knight and rook squares and bishop colours, and add king-zone hits to
 // the attack tallies in attack mode.
 // ---------------------------------------------------------------------------
+// Pawn-count adjustments the driver adds per rook and per knight, by the side's
+// own pawn count 0..8.
+constexpr std::array<std::int32_t, 9> ROOK_PAWN_ADJUST = {60, 48, 36, 24, 12, 0, -12, -24, -36};
+constexpr std::array<std::int32_t, 9> KNIGHT_PAWN_ADJUST = {-30, -24, -18, -12, -6, 0, 6, 12, 18};
+
 std::int32_t knight_term_mg(int cell, int side);
 std::int32_t bishop_term_mg(int cell, int side);
 std::int32_t rook_term_mg(int cell, int side);
