@@ -4,6 +4,8 @@
 #   build    compiler, CMake, GoogleTest (the default)
 #   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
+#   install  the Debian package tools and the manual page renderers the
+#            installation tests and tools/deb-install-check.sh use
 set -euo pipefail
 
 groups=("$@")
@@ -16,6 +18,7 @@ for group in "${groups[@]}"; do
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    install) packages+=(dpkg-dev groff-base man-db) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

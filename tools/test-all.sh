@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh build windows fuzz
+tools/install-deps.sh build windows fuzz install
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 # The Windows programs, cross-built and tested under Wine, driven by the test
@@ -12,3 +12,5 @@ cmake --workflow --preset sanitize
 cmake --workflow --preset win64
 cmake --workflow --preset win32
 cmake --workflow --preset fuzz
+# The Debian package: built, installed with dpkg, run, removed.
+tools/deb-install-check.sh

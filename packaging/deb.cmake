@@ -1,0 +1,99 @@
+# packaging/deb.cmake: builds the Debian binary package of a built tree, offline.
+#   cmake -D BUILD_DIR=build/release -D OUTPUT_DIR=DIR -D VERSION=1.30 -P packaging/deb.cmake
+# Installs the build under the prefix /usr into a staging directory, compresses the
+# manual page as Debian does, writes the control data, adds the postinst script and
+# calls dpkg-deb. Needs dpkg and dpkg-deb (package dpkg), dpkg-shlibdeps (package
+# dpkg-dev) and gzip.
+cmake_minimum_required(VERSION 3.22)
+
+foreach(required BUILD_DIR OUTPUT_DIR VERSION)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "deb.cmake needs -D ${required}=...")
+  endif()
+endforeach()
+set(maintainer "Tavrena developers <tavrena@invalid>")
+
+# Runs a command; stops with its output when it fails.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " shown "${ARGN}")
+    message(FATAL_ERROR "${shown} failed (${status}):\n${out}${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+foreach(tool dpkg dpkg-deb dpkg-shlibdeps gzip)
+  find_program(${tool}_path ${tool} NO_CACHE)
+  if(NOT ${tool}_path)
+    message(FATAL_ERROR "${tool} is missing: run tools/install-deps.sh install")
+  endif()
+endforeach()
+
+# 1. Stage the installed tree.
+set(work "${OUTPUT_DIR}/deb-work")
+set(root "${work}/root")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${root}/DEBIAN")
+run(${CMAKE_COMMAND} -E env DESTDIR=${root}
+    ${CMAKE_COMMAND} --install ${BUILD_DIR} --component tavrena --prefix /usr --strip)
+run(gzip -9n "${root}/usr/share/man/man6/tavrena.6")
+
+# 2. Control data: the libraries the program needs, its size, its checksums.
+run(dpkg --print-architecture)
+string(STRIP "${run_output}" arch)
+file(WRITE "${work}/shlibs/debian/control" "Source: tavrena\n\nPackage: tavrena\nArchitecture: any\n")
+execute_process(COMMAND dpkg-shlibdeps -O "${root}/usr/games/tavrena"
+                WORKING_DIRECTORY "${work}/shlibs" RESULT_VARIABLE status
+                OUTPUT_VARIABLE shlibs ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT shlibs MATCHES "shlibs:Depends=([^\n]*)")
+  message(FATAL_ERROR "dpkg-shlibdeps failed (${status}):\n${shlibs}${err}")
+endif()
+set(depends "${CMAKE_MATCH_1}")
+
+file(GLOB_RECURSE files RELATIVE "${root}" LIST_DIRECTORIES true "${root}/usr/*")
+list(SORT files)
+set(size_kib 0)
+set(md5sums "")
+foreach(path IN LISTS files)
+  if(IS_DIRECTORY "${root}/${path}")
+    math(EXPR size_kib "${size_kib} + 1")  # dpkg counts each directory as 1 KiB
+  else()
+    file(SIZE "${root}/${path}" bytes)
+    math(EXPR size_kib "${size_kib} + (${bytes} + 1023) / 1024")
+    file(MD5 "${root}/${path}" md5)
+    string(APPEND md5sums "${md5}  ${path}\n")
+  endif()
+endforeach()
+
+file(WRITE "${root}/DEBIAN/control" "\
+Package: tavrena
+Version: ${VERSION}
+Architecture: ${arch}
+Maintainer: ${maintainer}
+Installed-Size: ${size_kib}
+Depends: ${depends}
+Suggests: xboard
+Section: games
+Priority: optional
+Description: chess engine for the text console and for xboard
+ Tavrena plays chess against a person at a terminal, through its own command
+ loop with Spanish prompts, or under a graphical interface such as xboard
+ through the xboard protocol, version 2. It searches with iterative deepening,
+ a principal-variation search and a transposition table, and has a built-in
+ suite of 23 test positions.
+ .
+ The package adds the engine to xboard's list of engines.
+")
+file(WRITE "${root}/DEBIAN/md5sums" "${md5sums}")
+file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/postinst" "${root}/DEBIAN/postinst")
+file(CHMOD "${root}" "${root}/DEBIAN" "${root}/DEBIAN/postinst" PERMISSIONS
+     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(CHMOD "${root}/DEBIAN/control" "${root}/DEBIAN/md5sums" PERMISSIONS
+     OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# 3. The package, owned by root whoever builds it.
+set(deb "${OUTPUT_DIR}/tavrena_${VERSION}_${arch}.deb")
+run(dpkg-deb --root-owner-group --build "${root}" "${deb}")
+file(REMOVE_RECURSE "${work}")
+message(STATUS "Debian package: ${deb}")
