@@ -1,4 +1,104 @@
 // position/captures.cpp: captures and queen promotions for the quiescence search.
-#include "position/position.h"
+//
+// No quiet moves, no under-promotions, no en passant, no castling. Plain
+// captures are scored by victim and attacker alone (most valuable victim,
+// least valuable attacker), and the principal-variation move of the ply comes
+// first. The direction orders here are this generator's own; they decide
+// between equal scores.
+#include <cassert>
 
-void generate_captures() { ply_start[pos.ply + 1] = ply_start[pos.ply]; }
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr std::int32_t SCORE_PV_CAPTURE = 1880000;
+constexpr std::int32_t QUIET_QUEEN_BONUS = 1850000;    // added to the quiet score of a push
+constexpr std::int32_t CAPTURE_QUEEN_BONUS = 15000;    // added to the capture score
+
+constexpr std::array<int, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr std::array<int, 8> KING_STEPS = {1, -1, 9, -9, -10, 10, -11, 11};
+constexpr std::array<int, 4> BISHOP_RAYS = {9, -9, -11, 11};
+constexpr std::array<int, 4> ROOK_RAYS = {1, -1, -10, 10};
+constexpr std::array<int, 8> QUEEN_RAYS = {1, -1, 9, -9, -10, 10, -11, 11};
+
+int absolute(int piece) { return piece < 0 ? -piece : piece; }
+
+bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side < 0; }
+
+void add_capture(int from, int to) {
+    if (move_count >= MOVE_STACK_SIZE) return;  // a full stack cuts the list short
+    const int victim = absolute(pos.board[to]);
+    const ShortMove& pv_move = pv[0][pos.ply];
+    const int score = pv_move.from == from && pv_move.to == to
+                          ? SCORE_PV_CAPTURE
+                          : 16 * ORDER_VALUE[victim] - ORDER_VALUE[absolute(pos.board[from])];
+    move_stack[move_count++] = Move{from, to, victim, 0, 0, 0, score};
+}
+
+// A promotion to a queen through the generator's own helpers, with its bonus.
+void add_queen_promotion(int from, int to) {
+    const int at = move_count;
+    const bool capture = pos.board[to] != EMPTY;
+    if (capture)
+        add_capture_move(from, to);
+    else
+        add_quiet_move(from, to);
+    if (move_count == at) return;
+    move_stack[at].promotion = QUEEN;
+    move_stack[at].score += capture ? CAPTURE_QUEEN_BONUS : QUIET_QUEEN_BONUS;
+}
+
+void pawn_captures(int from, int side) {
+    const bool promotes = side == WHITE ? from > 80 : from < 39;
+    if (promotes && pos.board[from + 10 * side] == EMPTY) add_queen_promotion(from, from + 10 * side);
+    for (const int to : {from + 11 * side, from + 9 * side}) {
+        if (!holds_enemy(pos.board[to], side)) continue;
+        if (promotes)
+            add_queen_promotion(from, to);
+        else
+            add_capture(from, to);
+    }
+}
+
+template <std::size_t N>
+void step_captures(int from, int side, const std::array<int, N>& steps) {
+    for (const int step : steps)
+        if (holds_enemy(pos.board[from + step], side)) add_capture(from, from + step);
+}
+
+template <std::size_t N>
+void ray_captures(int from, int side, const std::array<int, N>& rays) {
+    for (const int step : rays) {
+        int to = from + step;
+        while (pos.board[to] == EMPTY) to += step;
+        if (holds_enemy(pos.board[to], side)) add_capture(from, to);
+    }
+}
+
+}  // namespace
+
+void generate_captures() {
+    const int ply = pos.ply;
+    assert(ply >= 0 && ply < MAX_PLY);
+    if (ply < 0 || ply >= MAX_PLY) return;
+    move_count = ply_start[ply];
+    const int side = pos.side_to_move;
+    int left = side == WHITE ? pos.white_pawn_count + pos.white_piece_count + 1
+                             : pos.black_pawn_count + pos.black_piece_count + 1;
+    const int first = side == WHITE ? A1 : H8;
+    for (int from = first; left > 0 && from >= A1 && from <= H8; from += side) {
+        const int code = pos.board[from] * side;
+        if (code <= 0 || code > KING) continue;
+        --left;
+        switch (code) {
+            case PAWN: pawn_captures(from, side); break;
+            case KNIGHT: step_captures(from, side, KNIGHT_STEPS); break;
+            case BISHOP: ray_captures(from, side, BISHOP_RAYS); break;
+            case ROOK: ray_captures(from, side, ROOK_RAYS); break;
+            case QUEEN: ray_captures(from, side, QUEEN_RAYS); break;
+            case KING: step_captures(from, side, KING_STEPS); break;
+        }
+    }
+    ply_start[ply + 1] = move_count;
+}
