@@ -28,6 +28,7 @@ struct Record {
 std::ostream& operator<<(std::ostream& out, const Record& r) { return out << r.name << " " << r.score; }
 
 std::vector<Record> captures_of(const char* fen) {
+    new_game();
     setup_fen(fen);
     generate_captures();
     std::vector<Record> records;
@@ -96,6 +97,7 @@ TEST_F(Captures, KingAndRookCaptures) {
 }
 
 TEST_F(Captures, NoEnPassant) {
+    new_game();
     setup_fen("4k3/8/8/8/3p4/8/4P3/4K3 w - -");
     char e2e4[] = "e2e4";
     ASSERT_EQ(parse_move(e2e4), 1);
@@ -104,6 +106,7 @@ TEST_F(Captures, NoEnPassant) {
 }
 
 TEST_F(Captures, ThePrincipalVariationMoveFirst) {
+    new_game();
     setup_fen("4k3/8/2p5/3p4/8/8/8/3QK3 w - -");
     pv[0][0] = ShortMove{D1, D5, 0, 0, {0, 0}};
     generate_captures();
@@ -123,6 +126,7 @@ struct ExchangeCase {
 class Exchange : public testing::TestWithParam<ExchangeCase> {};
 
 TEST_P(Exchange, Gain) {
+    new_game();
     setup_fen(GetParam().fen);
     const std::array<std::int32_t, 120> board = pos.board;
     EXPECT_EQ(static_exchange(GetParam().from, GetParam().to), GetParam().gain);

@@ -78,6 +78,7 @@ TEST(MakeMove, DoubleStepSetsTheEnPassantSquareAndItsKey) {
 }
 
 TEST(MakeMove, KingSideCastling) {
+    new_game();
     setup_fen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
     const Position before = pos;
     play(E1, G1);
@@ -98,6 +99,7 @@ TEST(MakeMove, KingSideCastling) {
 }
 
 TEST(MakeMove, QueenSideCastlingOfBlack) {
+    new_game();
     setup_fen("r3k2r/8/8/8/8/8/8/R3K2R b KQkq -");
     const Position before = pos;
     play(E8, C8);
@@ -113,6 +115,7 @@ TEST(MakeMove, QueenSideCastlingOfBlack) {
 }
 
 TEST(MakeMove, EnPassantTakesThePawnBehindTheTarget) {
+    new_game();
     setup_fen("4k3/4p3/8/3P4/8/8/8/4K3 b - -");
     play(E7, E5);
     const Position before = pos;
@@ -131,6 +134,7 @@ TEST(MakeMove, EnPassantTakesThePawnBehindTheTarget) {
 }
 
 TEST(MakeMove, UnderPromotion) {
+    new_game();
     setup_fen("7k/4P3/8/8/8/8/8/K7 w - -");
     const Position before = pos;
     play(E7, E8, KNIGHT);
@@ -146,6 +150,7 @@ TEST(MakeMove, UnderPromotion) {
 }
 
 TEST(MakeMove, CapturePromotion) {
+    new_game();
     setup_fen("3r3k/4P3/8/8/8/8/8/K7 w - -");
     const Position before = pos;
     play(E7, D8, QUEEN);
@@ -159,6 +164,7 @@ TEST(MakeMove, CapturePromotion) {
 }
 
 TEST(MakeMove, TakingTheRookOnItsCornerEndsThatCastling) {
+    new_game();
     setup_fen("r3k2r/8/8/8/8/8/8/4K2R w Kkq -");
     play(H1, H8);
     EXPECT_EQ(pos.moved_count[H8], 1);
@@ -176,6 +182,7 @@ TEST(MakeMove, TakingTheRookOnItsCornerEndsThatCastling) {
 }
 
 TEST(MakeMove, TheFiftyMoveCounter) {
+    new_game();
     setup_fen("4k3/8/8/8/8/8/4P3/R3K3 w - - 12 40");
     play(A1, A2);
     EXPECT_EQ(pos.fifty_move_counter, 13);

@@ -104,6 +104,7 @@ struct CaptureCase {
 class CaptureScore : public testing::TestWithParam<CaptureCase> {};
 
 TEST_P(CaptureScore, Base) {
+    new_game();
     setup_fen(GetParam().fen);
     clear_ordering_inputs();
     generate_moves();
@@ -214,6 +215,7 @@ struct CastleCase {
 class Castling : public testing::TestWithParam<CastleCase> {};
 
 TEST_P(Castling, Conditions) {
+    new_game();
     setup_fen(GetParam().fen);
     clear_ordering_inputs();
     generate_moves();

@@ -27,6 +27,7 @@ Move move_of(int from, int to, int captured = 0, int promotion = 0) {
 }
 
 TEST(Notation, MoveTexts) {
+    new_game();
     setup_fen("3r3k/4P3/8/8/8/5N2/8/K7 w - -");
     char buf[16];
     EXPECT_STREQ(console_move_text(move_of(F3, G5), buf), "Cf3-g5");
@@ -72,6 +73,7 @@ TEST(ParseMove, PlaysAtPlyZero) {
 }
 
 TEST(ParseMove, LeavingTheKingInCheck) {
+    new_game();
     setup_fen("4k3/8/8/8/1b6/8/3N4/4K3 w - -");
     const std::uint64_t key = pos.hash_key;
     std::string printed;
@@ -108,6 +110,7 @@ TEST(ParseMove, TheGameMayNotOutgrowTheHistory) {
 
 // Attacks: the stored king squares stand for the kings.
 TEST(Attacks, KingDistance) {
+    new_game();
     setup_fen("8/8/8/8/8/4k3/8/4K3 b - -");
     EXPECT_EQ(is_attacked(E2, BLACK), 1);
     EXPECT_EQ(is_attacked(D2, BLACK), 1);
@@ -116,6 +119,7 @@ TEST(Attacks, KingDistance) {
 }
 
 TEST(Attacks, RaysStopAtTheFirstPiece) {
+    new_game();
     setup_fen("7k/8/8/8/8/8/8/R1B4K w - -");
     EXPECT_EQ(is_attacked(B1, WHITE), 1);
     EXPECT_EQ(is_attacked(D1, WHITE), 0);
@@ -124,6 +128,7 @@ TEST(Attacks, RaysStopAtTheFirstPiece) {
 }
 
 TEST(Attacks, Pawns) {
+    new_game();
     setup_fen("k7/8/8/3p4/3P4/8/8/7K w - -");
     EXPECT_EQ(is_attacked(C4, BLACK), 1);
     EXPECT_EQ(is_attacked(E4, BLACK), 1);
@@ -134,6 +139,7 @@ TEST(Attacks, Pawns) {
 }
 
 TEST(Attacks, KnightsInTheCorner) {
+    new_game();
     setup_fen("7k/8/8/8/8/8/8/N6K w - -");
     EXPECT_EQ(is_attacked(B3, WHITE), 1);
     EXPECT_EQ(is_attacked(C2, WHITE), 1);
@@ -143,6 +149,7 @@ TEST(Attacks, KnightsInTheCorner) {
 
 TEST(Attacks, LastMoveLegal) {
     // A discovered attack on the own king through the square just left.
+    new_game();
     setup_fen("4r2k/8/8/8/8/8/4N3/4K3 w - -");
     generate_moves();
     for (int i = ply_start[0]; i < ply_start[1]; ++i) {

@@ -110,6 +110,7 @@ TEST(Perft, StandardPositions) {
     ASSERT_EQ(lines.size(), 6u);
     const int limit = depth_limit(4, 3);
     for (const PerftLine& line : lines) {
+        new_game();  // the shared tables, as at program start
         setup_fen(line.fen);
         for (int depth = 1; depth <= limit && depth <= static_cast<int>(line.counts.size()); ++depth) {
             pos.ply = 0;
@@ -121,6 +122,7 @@ TEST(Perft, StandardPositions) {
 TEST(Perft, EveryMoveKeepsThePositionSound) {
     const int limit = depth_limit(3, 2);
     for (const PerftLine& line : standard_lines()) {
+        new_game();  // the shared tables, as at program start
         setup_fen(line.fen);
         std::string fault;
         EXPECT_EQ(checked_walk(limit, fault), line.counts[limit - 1]) << line.fen;
