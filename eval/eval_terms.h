@@ -61,7 +61,37 @@ inline std::int32_t nonpawn(int side) { return side == WHITE ? es.white_nonpawn 
 // returns the amount to add to that side's score; they also count the pieces,
 // record knight and rook squares and bishop colours, and add king-zone hits to
 // the attack tallies in attack mode.
+//
+// What the terms read from es, filled by the driver before the piece loops:
+// endgame_phase, white_nonpawn / black_nonpawn, the rear-pawn arrays, the queen
+// squares, the attack modes (middlegame; the endgame terms never look at them)
+// and the development counts (set by development_term, or 6 each when it does
+// not run). The driver also zeroes the attack weights and attacker counts.
+//
+// What the terms write, and reset_piece_tallies clears:
+//  - white_/black_ knights, bishops, rooks, queens: every piece of the kind is
+//    counted, a trapped bishop or rook too;
+//  - knight squares: the first knight of a colour in list order sets _knight_1,
+//    every later one overwrites _knight_2 (both variants);
+//  - rook squares likewise, but in the middlegame only a rook that got past the
+//    trap test and the development test is recorded (the rook pairs look at
+//    these squares only); in the endgame every rook is recorded;
+//  - bishop colour: SQUARE_COLOR of every bishop scored, trapped ones included,
+//    so the last bishop of a colour in list order leaves its colour;
+//  - attack weight and attacker count, in attack mode (middlegame) only.
+//
+// Mirroring: black reads every table turned top to bottom, except three tables
+// that both colours read as printed: ROOK_PST (by file, symmetric anyway),
+// QUEEN_PST_MG (symmetric) and QUEEN_PST_EG, which is NOT symmetric between
+// ranks 3 and 6 (d3/e3 +4, b3/g3 -4; rank 6 has 0 there). An endgame queen on
+// rank 3 or 6 therefore scores differently from its colour-mirrored twin; and
+// the black bishop has its own table (h5 -10 where the white mirror has -15).
 // ---------------------------------------------------------------------------
+// Clears the piece counters, the recorded knight and rook squares and the
+// bishop colours. The driver calls it before the piece loops of every full
+// evaluation (both variants).
+void reset_piece_tallies();
+
 // Pawn-count adjustments the driver adds per rook and per knight, by the side's
 // own pawn count 0..8.
 constexpr std::array<std::int32_t, 9> ROOK_PAWN_ADJUST = {60, 48, 36, 24, 12, 0, -12, -24, -36};
@@ -89,7 +119,11 @@ std::int32_t pawn_term_eg(int cell);
 // Development, king shelter and king attack (king_safety.cpp), middlegame only.
 std::int32_t development_term(int side);  // also sets the side's development count
 std::int32_t king_shelter_term(int side);
-std::int32_t king_attack_term(int side);  // only when the side has more than one attacker
+// The driver calls king_attack_term only when the side has more than one
+// attacker; with one or none it returns 0 and leaves the weight alone. It adds
+// the enemy king's pawn-hit squares to the weight and stores the sum back; the
+// table lookup caps the weight at 25.
+std::int32_t king_attack_term(int side);
 
 // Special endings (endings.cpp): each returns the final score from the side to
 // move's view and, all but eval_king_pawn, writes the evaluation cache.

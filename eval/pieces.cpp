@@ -1,16 +1,527 @@
 // eval/pieces.cpp: knights, bishops, rooks, queens and kings where they stand.
+//
+// Every term is written once, for the side it is given: ranks are read
+// relative to that side (its own first rank is 1), its pawns are side * PAWN,
+// and the enemy king is the other side's. The square tables are printed for
+// White and reach Black turned top to bottom through cells_from_diagram, except
+// the few tables both colours read as printed (see eval_terms.h).
+#include <algorithm>
+
 #include "eval/eval_terms.h"
 
-std::int32_t knight_term_mg(int, int) { return 0; }
-std::int32_t bishop_term_mg(int, int) { return 0; }
-std::int32_t rook_term_mg(int, int) { return 0; }
-std::int32_t queen_term_mg(int, int) { return 0; }
-std::int32_t king_term_mg(int, int) { return 0; }
-std::int32_t knight_term_eg(int, int) { return 0; }
-std::int32_t bishop_term_eg(int, int) { return 0; }
-std::int32_t rook_term_eg(int, int) { return 0; }
-std::int32_t queen_term_eg(int, int) { return 0; }
-std::int32_t king_term_eg(int, int) { return 0; }
-std::int32_t queen_mobility(int, int) { return 0; }
-std::int32_t knight_outpost_term(int, int) { return 0; }
-std::int32_t rook_pair_term(int) { return 0; }
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tables, as printed on a diagram: rank 8 first, file a on the left.
+// ---------------------------------------------------------------------------
+// clang-format off
+constexpr std::array<std::int32_t, 64> KNIGHT_PST = {
+    -140, -40, -20, -20, -20, -20, -40, -140,   // 8
+     -40, -20,   0,   5,   5,   0, -20,  -40,   // 7
+     -15,   0,   5,  10,  10,   5,   0,  -15,   // 6
+     -15,  -5,  10,  15,  15,  10,  -5,  -15,   // 5
+     -10,  -5,  10,  15,  15,  10,  -5,  -10,   // 4
+     -10,  -5,   5,   5,   5,   5,  -5,  -10,   // 3
+     -20,  -5,  -5,  -5,  -5,  -5,  -5,  -20,   // 2
+     -40, -20, -10, -10, -10, -10, -20,  -40,   // 1
+};  //   a    b    c    d    e    f    g     h
+
+constexpr std::array<std::int32_t, 64> BISHOP_PST_WHITE = {
+    -15, -10, -10, -10, -10, -10, -10, -15,   // 8
+    -10, -10,  -5,  -5,  -5,  -5, -10, -10,   // 7
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 6
+    -10,  -2,   0,  10,  10,   0,  -2, -10,   // 5
+    -10,  -2,   0,  10,  10,   0,  -2, -15,   // 4
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 3
+     -5,  10,  -5,  -5,  -5,  -5,  10,  -5,   // 2
+    -10, -10, -10, -10, -10, -10, -10, -10,   // 1
+};  //  a    b    c    d    e    f    g    h
+
+// Black's own bishop table, read as printed: not the white one turned over
+// (h5 holds -10 here where the turned white table would give -15).
+constexpr std::array<std::int32_t, 64> BISHOP_PST_BLACK = {
+    -10, -10, -10, -10, -10, -10, -10, -10,   // 8
+     -5,  10,  -5,  -5,  -5,  -5,  10,  -5,   // 7
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 6
+    -10,  -2,   0,  10,  10,   0,  -2, -10,   // 5
+    -10,  -2,   0,  10,  10,   0,  -2, -10,   // 4
+    -10,  -5,   5,   0,   0,   5,  -5, -10,   // 3
+    -10, -10,  -5,  -5,  -5,  -5, -10, -10,   // 2
+    -15, -10, -10, -10, -10, -10, -10, -15,   // 1
+};  //  a    b    c    d    e    f    g    h
+
+// Both colours, every rank alike.
+constexpr std::array<std::int32_t, 8> ROOK_PST_BY_FILE = {-5, -2, 0, 4, 4, 0, -2, -5};
+//                                                        a   b  c  d  e  f   g   h
+
+// Both colours.
+constexpr std::array<std::int32_t, 64> QUEEN_PST_MG = {
+    -5, -5, -5, -5, -5, -5, -5, -5,   // 8
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 7
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 6
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 5
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 4
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 3
+    -5,  0,  0,  0,  0,  0,  0, -5,   // 2
+    -5, -5, -5, -5, -5, -5, -5, -5,   // 1
+};  // a   b   c   d   e   f   g   h
+
+// Both colours, read as printed by Black too (ranks 3 and 6 differ).
+constexpr std::array<std::int32_t, 64> QUEEN_PST_EG = {
+    -30, -20, -10,  -8,  -8, -10, -20, -30,   // 8
+    -20,  -8,  -4,   0,   0,  -4,  -8, -20,   // 7
+    -10,   0,   0,   0,   0,   0,   0, -10,   // 6
+     -8,   0,   0,   0,   0,   0,   0,  -8,   // 5
+     -8,   0,   0,   0,   0,   0,   0,  -8,   // 4
+    -10,  -4,   0,   4,   4,   0,  -4, -10,   // 3
+    -20,  -8,  -4,   0,   0,  -4,  -8, -20,   // 2
+    -30, -20, -10,  -8,  -8, -10, -20, -30,   // 1
+};  //  a    b    c    d    e    f    g    h
+
+constexpr std::array<std::int32_t, 64> KING_PST_MG = {
+    -80, -80, -80, -80, -80, -80, -80, -80,   // 8
+    -80, -80, -80, -80, -80, -80, -80, -80,   // 7
+    -80, -80, -80, -80, -80, -80, -80, -80,   // 6
+    -30, -20, -40, -60, -60, -40, -20, -30,   // 5
+    -10,  -5, -20, -40, -40, -20,  -5, -10,   // 4
+     10,  10,   0, -20, -20,   0,  10,  10,   // 3
+     10,  20,   0,   0,   0,   0,  20,  10,   // 2
+     30,  40,   0,   0,  10,   0,  50,  40,   // 1
+};  //  a    b    c    d    e    f    g    h
+
+// Both colours (symmetric).
+constexpr std::array<std::int32_t, 64> KING_PST_EG = {
+    -30, -20, -10,  -5,  -5, -10, -20, -30,   // 8
+    -20, -10,   0,  10,  10,   0, -10, -20,   // 7
+    -10,   0,  10,  20,  20,  10,   0, -10,   // 6
+      0,  10,  20,  30,  30,  20,  10,   0,   // 5
+      0,  10,  20,  30,  30,  20,  10,   0,   // 4
+    -10,   0,  10,  20,  20,  10,   0, -10,   // 3
+    -20, -10,   0,  10,  10,   0, -10, -20,   // 2
+    -30, -20, -10,  -5,  -5, -10, -20, -30,   // 1
+};  //  a    b    c    d    e    f    g    h
+
+// Squares where a knight may stand as an outpost.
+constexpr std::array<std::int32_t, 64> KNIGHT_OUTPOST = {
+    0, 0,  0,  0,  0,  0, 0, 0,   // 8
+    0, 0,  0,  0,  0,  0, 0, 0,   // 7
+    0, 0, 10, 16, 16, 10, 0, 0,   // 6
+    0, 0,  8, 16, 16,  8, 0, 0,   // 5
+    0, 0,  8, 10, 10,  8, 0, 0,   // 4
+    0, 0,  0,  0,  0,  0, 0, 0,   // 3
+    0, 0,  0,  0,  0,  0, 0, 0,   // 2
+    0, 0,  0,  0,  0,  0, 0, 0,   // 1
+};  // a  b   c   d   e   f  g  h
+// clang-format on
+
+// Mobility, by the number of empty squares a piece reaches.
+constexpr std::array<std::int32_t, 9> KNIGHT_MOBILITY = {-10, -5, 0, 4, 8, 10, 12, 14, 16};
+constexpr std::array<std::int32_t, 16> BISHOP_MOBILITY = {-10, -5, -2, 0,  2,  4,  8,  10,
+                                                          12,  14, 16, 18, 20, 22, 24, 26};
+constexpr std::array<std::int32_t, 16> ROOK_MOBILITY_MG = {-10, -6, -4, 0,  2,  4,  8,  10,
+                                                           12,  14, 16, 18, 20, 22, 24, 26};
+constexpr std::array<std::int32_t, 16> ROOK_MOBILITY_EG = {-20, -10, -4, 0,  4,  8,  12, 16,
+                                                           20,  24,  28, 32, 36, 40, 44, 48};
+constexpr std::array<std::int32_t, 32> QUEEN_MOBILITY_MG = {-10, -8, -6, -4, -2, 0,  2,  4,  6,  8,  10,
+                                                            12,  13, 14, 15, 16, 16, 16, 16, 16, 16, 16,
+                                                            16,  16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr std::array<std::int32_t, 32> QUEEN_MOBILITY_EG = {-20, -15, -10, -5, 0,  5,  10, 15, 19, 23, 27,
+                                                            29,  30,  30,  30, 30, 30, 30, 30, 30, 30, 30,
+                                                            30,  30,  30,  30, 30, 30, 30, 30, 30, 30};
+
+// Closeness to the enemy king, by king distance 0..7.
+constexpr std::array<std::int32_t, 8> TROPISM = {0, 5, 15, 10, 5, 0, 0, 0};  // minors and rooks
+constexpr std::array<std::int32_t, 8> QUEEN_TROPISM = {0, 0, 20, 20, 15, 5, 0, 0};
+
+// ---------------------------------------------------------------------------
+// The same tables by cell, index 0 for White and 1 for Black.
+// ---------------------------------------------------------------------------
+using CellTable = std::array<std::int32_t, 120>;
+using SideTables = std::array<CellTable, 2>;
+
+constexpr SideTables turned_for_black(const std::array<std::int32_t, 64>& diagram) {
+    return {cells_from_diagram(diagram, WHITE), cells_from_diagram(diagram, BLACK)};
+}
+constexpr SideTables as_printed_for_both(const std::array<std::int32_t, 64>& diagram) {
+    return {cells_from_diagram(diagram, WHITE), cells_from_diagram(diagram, WHITE)};
+}
+
+constexpr SideTables KNIGHT_PST_CELLS = turned_for_black(KNIGHT_PST);
+constexpr SideTables BISHOP_PST_CELLS = {cells_from_diagram(BISHOP_PST_WHITE, WHITE),
+                                         cells_from_diagram(BISHOP_PST_BLACK, WHITE)};
+constexpr SideTables QUEEN_PST_MG_CELLS = as_printed_for_both(QUEEN_PST_MG);
+constexpr SideTables QUEEN_PST_EG_CELLS = as_printed_for_both(QUEEN_PST_EG);
+constexpr SideTables KING_PST_MG_CELLS = turned_for_black(KING_PST_MG);
+constexpr SideTables KING_PST_EG_CELLS = as_printed_for_both(KING_PST_EG);
+constexpr SideTables KNIGHT_OUTPOST_CELLS = turned_for_black(KNIGHT_OUTPOST);
+
+static_assert(KNIGHT_PST_CELLS[0][A8] == -140 && KNIGHT_PST_CELLS[1][A1] == -140);
+static_assert(BISHOP_PST_CELLS[0][H4] == -15 && BISHOP_PST_CELLS[1][H5] == -10);
+static_assert(KING_PST_MG_CELLS[0][G1] == 50 && KING_PST_MG_CELLS[1][G8] == 50);
+static_assert(QUEEN_PST_EG_CELLS[1][D3] == 4 && QUEEN_PST_EG_CELLS[1][D6] == 0);
+static_assert(KNIGHT_OUTPOST_CELLS[0][D6] == 16 && KNIGHT_OUTPOST_CELLS[1][D3] == 16);
+
+constexpr std::array<std::int32_t, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr std::array<std::int32_t, 4> BISHOP_STEPS = {9, -9, -11, 11};
+constexpr std::array<std::int32_t, 4> ROOK_STEPS = {1, -1, -10, 10};
+constexpr std::array<std::int32_t, 8> QUEEN_STEPS = {9, -9, -11, 11, 1, -1, -10, 10};
+
+// ---------------------------------------------------------------------------
+// Small per-side views.
+// ---------------------------------------------------------------------------
+constexpr int side_index(int side) { return side == WHITE ? 0 : 1; }
+
+// Rank counted from the side's own first rank.
+int relative_rank(int cell, int side) { return side == WHITE ? RANK_OF[cell] : 9 - RANK_OF[cell]; }
+
+int enemy_king(int side) { return side == WHITE ? pos.black_king_square : pos.white_king_square; }
+
+int king_distance(int a, int b) { return square_distance[100 * a + b]; }
+
+bool has_castled(int side) { return (side == WHITE ? pos.white_castled : pos.black_castled) != 0; }
+
+bool in_attack_mode(int side) { return side == WHITE ? es.white_attack_mode : es.black_attack_mode; }
+
+int development_count(int side) { return side == WHITE ? es.white_development : es.black_development; }
+
+// A mobility count is bounded by the geometry, but the index never leaves its table.
+template <std::size_t N>
+std::int32_t mobility_value(const std::array<std::int32_t, N>& table, int reached) {
+    return table[static_cast<std::size_t>(std::min<int>(reached, N - 1))];
+}
+
+// ---------------------------------------------------------------------------
+// The reach walk.
+// ---------------------------------------------------------------------------
+struct Reach {
+    int empty;   // empty cells reached (the mobility count)
+    int center;  // CENTER_BONUS summed over the counted cells
+    int hits;    // counted cells next to or on the enemy king (attack mode only)
+};
+
+// A knight looks at its eight targets: the empty ones are its mobility, and all
+// of them add their centre bonus (the border adds 0). In attack mode every
+// target on the board may hit the enemy king's zone, occupied or not.
+Reach knight_reach(int cell, bool attack, int king) {
+    Reach r{0, 0, 0};
+    for (const int step : KNIGHT_STEPS) {
+        const int to = cell + step, code = pos.board[to];
+        if (code == EMPTY) ++r.empty;
+        r.center += CENTER_BONUS[to];
+        if (attack && code != OFF_BOARD && king_distance(to, king) <= 1) ++r.hits;
+    }
+    return r;
+}
+
+// A slider runs over empty cells and stops at the first cell that is not
+// empty. In attack mode that stopping cell, when it is on the board, also adds
+// its centre bonus and may hit the king's zone (it is not mobility).
+template <std::size_t N>
+Reach slider_reach(int cell, const std::array<std::int32_t, N>& steps, bool attack, int king) {
+    Reach r{0, 0, 0};
+    for (const int step : steps) {
+        int to = cell + step;
+        for (; pos.board[to] == EMPTY; to += step) {
+            ++r.empty;
+            r.center += CENTER_BONUS[to];
+            if (attack && king_distance(to, king) <= 1) ++r.hits;
+        }
+        if (attack && pos.board[to] != OFF_BOARD) {
+            r.center += CENTER_BONUS[to];
+            if (king_distance(to, king) <= 1) ++r.hits;
+        }
+    }
+    return r;
+}
+
+// A piece bearing on the enemy king's zone joins the side's attack.
+void tally_attack(int side, int hits) {
+    if (hits <= 0) return;
+    if (side == WHITE) {
+        es.white_attack_weight += hits;
+        ++es.white_attackers;
+    } else {
+        es.black_attack_weight += hits;
+        ++es.black_attackers;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Counting and recording.
+// ---------------------------------------------------------------------------
+void record_pair(std::int32_t& first, std::int32_t& second, int cell) {
+    if (first == 0)
+        first = cell;
+    else
+        second = cell;
+}
+
+void count_knight(int cell, int side) {
+    if (side == WHITE) {
+        ++es.white_knights;
+        record_pair(es.white_knight_1, es.white_knight_2, cell);
+    } else {
+        ++es.black_knights;
+        record_pair(es.black_knight_1, es.black_knight_2, cell);
+    }
+}
+
+void count_bishop(int cell, int side) {
+    if (side == WHITE) {
+        ++es.white_bishops;
+        es.white_bishop_color = SQUARE_COLOR[cell];
+    } else {
+        ++es.black_bishops;
+        es.black_bishop_color = SQUARE_COLOR[cell];
+    }
+}
+
+void count_rook(int side) { ++(side == WHITE ? es.white_rooks : es.black_rooks); }
+
+void record_rook(int cell, int side) {
+    if (side == WHITE)
+        record_pair(es.white_rook_1, es.white_rook_2, cell);
+    else
+        record_pair(es.black_rook_1, es.black_rook_2, cell);
+}
+
+void count_queen(int side) { ++(side == WHITE ? es.white_queens : es.black_queens); }
+
+// ---------------------------------------------------------------------------
+// Shared pieces of the terms.
+// ---------------------------------------------------------------------------
+// The cell of side that stands where white_cell stands for White: the same
+// cell for White, the cell with the rank turned (r and 9 - r) for Black.
+int for_side(int white_cell, int side) {
+    return side == WHITE ? white_cell : 10 * (11 - white_cell / 10) + white_cell % 10;
+}
+
+// A bishop shut in by an enemy pawn: on a7 behind b6 (and the other corner
+// cases) -140, on a6 behind b5 -70; 0 when free.
+
+int bishop_trap(int cell, int side) {
+    struct Trap {
+        int bishop, pawn, penalty;
+    };
+    static constexpr std::array<Trap, 6> TRAPS = {{
+        {A7, B6, -140},
+        {H7, G6, -140},
+        {B8, C7, -140},
+        {G8, F7, -140},
+        {A6, B5, -70},
+        {H6, G5, -70},
+    }};
+    if (relative_rank(cell, side) < 6) return 0;
+    for (const Trap& t : TRAPS)
+        if (cell == for_side(t.bishop, side) && pos.board[for_side(t.pawn, side)] == -side * PAWN)
+            return t.penalty;
+    return 0;
+}
+
+// The file terms of a rook: on a file without own pawns, +10 when it is at
+// most one file from the enemy king's, and +30 more when no enemy pawn stands
+// on it either (+10 when one does).
+int rook_file_bonus(int cell, int side) {
+    const int file = FILE_OF[cell];
+    const bool own_pawn = side == WHITE ? es.white_rear_pawn[file] != 8 : es.black_rear_pawn[file] != 1;
+    if (own_pawn) return 0;
+    const bool enemy_pawn = side == WHITE ? es.black_rear_pawn[file] != 1 : es.white_rear_pawn[file] != 8;
+    const int king_file = FILE_OF[enemy_king(side)];
+    int v = (file - king_file <= 1 && king_file - file <= 1) ? 10 : 0;
+    v += enemy_pawn ? 10 : 30;
+    return v;
+}
+
+// An uncastled king on f1/g1 (b1/c1) shuts in the rook of its corner.
+bool rook_shut_in(int cell, int side) {
+    if (has_castled(side)) return false;
+    const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
+    if (king == for_side(F1, side) || king == for_side(G1, side))
+        return cell == for_side(G1, side) || cell == for_side(H1, side) || cell == for_side(G2, side) ||
+               cell == for_side(H2, side);
+    if (king == for_side(B1, side) || king == for_side(C1, side))
+        return cell == for_side(A1, side) || cell == for_side(B1, side) || cell == for_side(A2, side) ||
+               cell == for_side(B2, side);
+    return false;
+}
+
+bool file_free_of_pawns(int file) { return es.white_rear_pawn[file] == 8 && es.black_rear_pawn[file] == 1; }
+
+}  // namespace
+
+void reset_piece_tallies() {
+    es.white_knights = es.white_bishops = es.white_rooks = es.white_queens = 0;
+    es.black_knights = es.black_bishops = es.black_rooks = es.black_queens = 0;
+    es.white_knight_1 = es.white_knight_2 = es.black_knight_1 = es.black_knight_2 = 0;
+    es.white_rook_1 = es.white_rook_2 = es.black_rook_1 = es.black_rook_2 = 0;
+    es.white_bishop_color = es.black_bishop_color = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Middlegame terms.
+// ---------------------------------------------------------------------------
+std::int32_t knight_term_mg(int cell, int side) {
+    count_knight(cell, side);
+    const int king = enemy_king(side);
+    const bool attack = in_attack_mode(side);
+    const Reach r = knight_reach(cell, attack, king);
+    tally_attack(side, r.hits);
+    return KNIGHT_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(KNIGHT_MOBILITY, r.empty) +
+           TROPISM[king_distance(cell, king)];
+}
+
+std::int32_t bishop_term_mg(int cell, int side) {
+    count_bishop(cell, side);
+    if (const int trapped = bishop_trap(cell, side)) return trapped;
+    const int king = enemy_king(side);
+    const Reach r = slider_reach(cell, BISHOP_STEPS, in_attack_mode(side), king);
+    tally_attack(side, r.hits);
+    return BISHOP_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(BISHOP_MOBILITY, r.empty) +
+           TROPISM[king_distance(cell, king)];
+}
+
+std::int32_t rook_term_mg(int cell, int side) {
+    count_rook(side);
+    if (rook_shut_in(cell, side)) return -80;
+    std::int32_t v = ROOK_PST_BY_FILE[FILE_OF[cell] - 1];
+    if (development_count(side) <= 4) return v;  // undeveloped: the rook waits
+    if (relative_rank(cell, side) == 7) v += 30;
+    v += rook_file_bonus(cell, side);
+    const int king = enemy_king(side);
+    const Reach r = slider_reach(cell, ROOK_STEPS, in_attack_mode(side), king);
+    tally_attack(side, r.hits);
+    v += r.center + mobility_value(ROOK_MOBILITY_MG, r.empty) + TROPISM[king_distance(cell, king)];
+    record_rook(cell, side);
+    return v;
+}
+
+std::int32_t queen_term_mg(int cell, int side) {
+    count_queen(side);
+    // An early queen: out before the minor pieces, and nothing else counts.
+    if (development_count(side) <= 4) return relative_rank(cell, side) >= 3 ? -20 : 0;
+    std::int32_t v = QUEEN_PST_MG_CELLS[side_index(side)][cell];
+    const int king = enemy_king(side);
+    if (in_attack_mode(side)) {
+        const Reach r = slider_reach(cell, QUEEN_STEPS, true, king);
+        if (r.hits > 0) tally_attack(side, r.hits + 1);  // the queen weighs one more
+        v += r.center + mobility_value(QUEEN_MOBILITY_MG, r.empty);
+    } else {
+        v += queen_mobility(cell, side);
+    }
+    return v + QUEEN_TROPISM[king_distance(cell, king)];
+}
+
+std::int32_t king_term_mg(int cell, int side) {
+    std::int32_t v = KING_PST_MG_CELLS[side_index(side)][cell];
+    // Uncastled, and the king has moved or both rooks have: castling is gone.
+    if (!has_castled(side)) {
+        const std::array<std::int32_t, 120>& moved = pos.moved_count;
+        if (moved[for_side(E1, side)] != 0 ||
+            (moved[for_side(H1, side)] != 0 && moved[for_side(A1, side)] != 0))
+            v -= 20;
+    }
+    return v;
+}
+
+// Mobility of a queen outside attack mode, in either variant: the empty cells
+// of its eight lines, their centre bonus, and +10 on the enemy's second rank.
+std::int32_t queen_mobility(int cell, int side) {
+    const Reach r = slider_reach(cell, QUEEN_STEPS, false, 0);
+    std::int32_t v = r.center + (es.endgame_phase ? mobility_value(QUEEN_MOBILITY_EG, r.empty)
+                                                  : mobility_value(QUEEN_MOBILITY_MG, r.empty));
+    if (relative_rank(cell, side) == 7) v += 10;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Endgame terms: no attack mode, no tropism for the minor pieces and rooks.
+// ---------------------------------------------------------------------------
+std::int32_t knight_term_eg(int cell, int side) {
+    count_knight(cell, side);
+    const Reach r = knight_reach(cell, false, 0);
+    return KNIGHT_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(KNIGHT_MOBILITY, r.empty);
+}
+
+std::int32_t bishop_term_eg(int cell, int side) {
+    count_bishop(cell, side);
+    if (const int trapped = bishop_trap(cell, side)) return trapped;
+    const Reach r = slider_reach(cell, BISHOP_STEPS, false, 0);
+    return BISHOP_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(BISHOP_MOBILITY, r.empty);
+}
+
+std::int32_t rook_term_eg(int cell, int side) {
+    count_rook(side);
+    record_rook(cell, side);
+    const Reach r = slider_reach(cell, ROOK_STEPS, false, 0);
+    std::int32_t v =
+        ROOK_PST_BY_FILE[FILE_OF[cell] - 1] + r.center + mobility_value(ROOK_MOBILITY_EG, r.empty);
+    if (relative_rank(cell, side) == 7) v += 30;
+    return v + rook_file_bonus(cell, side);
+}
+
+std::int32_t queen_term_eg(int cell, int side) {
+    count_queen(side);
+    std::int32_t v = relative_rank(cell, side) == 7 ? 20 : 0;
+    v += QUEEN_PST_EG_CELLS[side_index(side)][cell] + queen_mobility(cell, side);
+    return v + QUEEN_TROPISM[king_distance(cell, enemy_king(side))];
+}
+
+std::int32_t king_term_eg(int cell, int side) {
+    std::int32_t v = KING_PST_EG_CELLS[side_index(side)][cell];
+    // Opposition with at most one piece each: kings two squares apart on a
+    // rank or a file. The side to move must give way.
+    if (pos.white_piece_count <= 1 && pos.black_piece_count <= 1) {
+        const int apart = pos.white_king_square - pos.black_king_square;
+        if (apart == 2 || apart == -2 || apart == 20 || apart == -20)
+            v += side == pos.side_to_move ? -20 : 20;
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// After the piece loops.
+// ---------------------------------------------------------------------------
+// A knight on an outpost square that no enemy pawn on the next files can drive
+// away, doubled in worth when it is also blocked in front or guarded by a pawn
+// and no enemy minor piece can challenge it.
+std::int32_t knight_outpost_term(int cell, int side) {
+    if (cell == 0) return 0;
+    const std::int32_t v = KNIGHT_OUTPOST_CELLS[side_index(side)][cell];
+    if (v <= 0) return 0;
+    const int file = FILE_OF[cell], rank = RANK_OF[cell];
+    std::int32_t score = 0;
+    if (side == WHITE ? es.black_rear_pawn[file - 1] < rank && es.black_rear_pawn[file + 1] < rank
+                      : es.white_rear_pawn[file - 1] > rank && es.white_rear_pawn[file + 1] > rank)
+        score = v;
+    const int pawn = side * PAWN;
+    const bool anchored = pos.board[cell + 10 * side] == -pawn || pos.board[cell - 9 * side] == pawn ||
+                          pos.board[cell - 11 * side] == pawn;
+    if (anchored) {
+        const int knights = side == WHITE ? es.black_knights : es.white_knights;
+        const int bishops = side == WHITE ? es.black_bishops : es.white_bishops;
+        const int bishop_color = side == WHITE ? es.black_bishop_color : es.white_bishop_color;
+        const bool unchallenged =
+            knights == 0 && (bishops == 0 || (bishops == 1 && bishop_color != SQUARE_COLOR[cell]));
+        score += unchallenged ? v + v / 2 : v / 2;
+    }
+    return score;
+}
+
+// Rooks doubled on an open file, rooks on the seventh, and a rook with the
+// queen, from the rook squares recorded in the middlegame loop.
+std::int32_t rook_pair_term(int side) {
+    const int first = side == WHITE ? es.white_rook_1 : es.black_rook_1;
+    const int second = side == WHITE ? es.white_rook_2 : es.black_rook_2;
+    const int queen = side == WHITE ? es.white_queen_square : es.black_queen_square;
+    if (first == 0) return 0;
+    if (second != 0) {
+        if (FILE_OF[first] == FILE_OF[second]) return file_free_of_pawns(FILE_OF[first]) ? 30 : 0;
+        if (relative_rank(first, side) == 7 && relative_rank(second, side) == 7)
+            return relative_rank(enemy_king(side), side) >= 7 ? 40 : 30;
+        return 0;
+    }
+    if (queen == 0) return 0;
+    if (FILE_OF[first] == FILE_OF[queen] && file_free_of_pawns(FILE_OF[first])) return 20;
+    if (relative_rank(first, side) == 7 && relative_rank(queen, side) == 7) return 30;
+    return 0;
+}
