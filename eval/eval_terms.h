@@ -88,8 +88,8 @@ inline std::int32_t nonpawn(int side) { return side == WHITE ? es.white_nonpawn 
 // the black bishop has its own table (h5 -10 where the white mirror has -15).
 // ---------------------------------------------------------------------------
 // Clears the piece counters, the recorded knight and rook squares and the
-// bishop colours. The driver calls it before the piece loops of every full
-// evaluation (both variants).
+// bishop colours. The driver calls it while it builds the piece lists, before
+// the piece loops of every full evaluation (both variants).
 void reset_piece_tallies();
 
 // Pawn-count adjustments the driver adds per rook and per knight, by the side's

@@ -33,11 +33,7 @@ void build_piece_lists() {
     es.white_rear_pawn.fill(8);
     es.black_rear_pawn.fill(1);
     es.white_queen_square = es.black_queen_square = 0;
-    es.white_knights = es.white_bishops = es.white_rooks = es.white_queens = 0;
-    es.black_knights = es.black_bishops = es.black_rooks = es.black_queens = 0;
-    es.white_knight_1 = es.white_knight_2 = es.black_knight_1 = es.black_knight_2 = 0;
-    es.white_rook_1 = es.white_rook_2 = es.black_rook_1 = es.black_rook_2 = 0;
-    es.white_bishop_color = es.black_bishop_color = 0;
+    reset_piece_tallies();
 
     // A legal position has at most 16 men a side; anything beyond is not listed.
     constexpr std::int32_t LIST_LIMIT = 16;
