@@ -235,6 +235,10 @@ struct AsymmetryCase {
 TEST(EvalSymmetry, KnownAsymmetriesMakeExactlyTheirDifference) {
     new_game();
     const AsymmetryCase cases[] = {
+        {"4k3/pppp4/8/8/7B/8/PPPP4/4K3 w - - 0 1", -5, "white bishop on h4: -15, black's on h5: -10"},
+        {"4k3/pppp4/8/8/8/3Q4/PPPP4/4K3 w - - 0 1", 4, "endgame queen on d3: +4, on d6: 0"},
+        {"rnbq1rk1/ppppbppp/5n2/8/8/5N2/PPPPBPPP/RNBQ1K1R w - - 0 1", -10,
+         "white king on f1 has no shelter; black's on f8 has f7, g7, h7: 0 + 6 + 4"},
         {"6kn/7r/8/P7/8/8/8/R5K1 w - - 0 1", -50, "the white rook on a1 is not behind a5; black's on a8 is"},
         {"3k4/3P4/3K4/8/8/8/8/8 w - - 0 1", -540, "king and pawn: black wins the mirrored squares"},
         {"8/k7/8/8/4K3/8/8/3Q4 w - - 0 1", -4, "bare king on a7: 8, on a2: 4"},
