@@ -22,7 +22,7 @@ constexpr std::array<std::int32_t, 64> KING_CENTER_DIAGRAM = {
 
 // Bishop and knight mate only in a corner of the bishop's colour; these tables
 // are low there. They are read as printed for both colours, irregular entries
-// (b6, a5, b5 of the light table) included.
+// (a4, a5, b5, b6 of the light table) included.
 constexpr std::array<std::int32_t, 64> BN_MATE_DARK_DIAGRAM = {
     200, 150, 100,  60,  30,  20,  10,   0,   // 8
     150, 200, 150, 100,  60,  30,  20,  10,   // 7

@@ -16,8 +16,8 @@
 //  - King and pawn: with the pawn on the seventh and its king on the sixth,
 //    Black's rule differs from White's.
 //  - The bare-king centre table has 8 on a7 and 4 on a2; the bishop-and-knight
-//    corner tables have irregular entries (light b6, a5, b5 against dark b3,
-//    a4, b4).
+//    corner tables have irregular entries (light a4, a5, b5, b6 against dark
+//    a5, a4, b4, b3).
 //  - With two queens or three knights or rooks of one colour, which ones the
 //    terms record depends on the a1..h8 scan order.
 // The black candidate pawn rule (bonus at once from its sixth rank, squares
