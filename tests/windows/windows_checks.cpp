@@ -1,6 +1,6 @@
 // The Windows program's own checks, run on Linux against the program named by
-// TAVRENA_ENGINE (a Windows program under Wine): its board texts, and searches
-// that must come out exactly as those of the Linux program.
+// TAVRENA_ENGINE (a Windows program under Wine): its board texts, and
+// transcripts that must come out exactly as those of the Linux program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +27,15 @@ EngineProcess start(const std::string& command) {
     EngineProcess engine = start_engine();
     setenv("TAVRENA_ENGINE", saved.c_str(), 1);
     return engine;
+}
+
+// The whole output of the Linux program for input sent at once.
+std::string run_linux(const std::string& input) {
+    EngineProcess engine = start("");
+    send(engine, input);
+    close_input(engine);
+    wait_exit(engine);
+    return engine.output;
 }
 
 // ---------------------------------------------------------------------------
@@ -60,6 +69,61 @@ TEST(WindowsBoard, StartPositionAndSideToMove) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output.rfind(BANNER + white + PROMPT + white + PROMPT, 0), 0u) << run.output;
     EXPECT_NE(run.output.find(PROMPT + black + PROMPT), std::string::npos) << run.output;
+}
+
+// The Linux program's ASCII boards turned into the Windows texts: the same
+// letters, without the asterisk that marks black (the colour is the console's).
+std::string as_windows_boards(const std::string& output) {
+    const std::string rule = "   +---+---+---+---+---+---+---+---+\n";
+    const std::string files = "     a   b   c   d   e   f   g   h \n\n";
+    const std::string start = "\n" + rule;
+    std::string result;
+    std::size_t at = 0;
+    for (std::size_t board; (board = output.find(start, at)) != std::string::npos;) {
+        result += output.substr(at, board - at);
+        std::size_t line = board + start.size();  // " 8 |*T |*C | ... |\n"
+        std::vector<std::string> rows;
+        for (int r = 0; r < 8 && line + 36 <= output.size(); ++r) {
+            std::string row;
+            for (int file = 0; file < 8; ++file) row += output[line + 5 + 4 * file];
+            rows.push_back(row);
+            line += 36 + 1 + rule.size();
+        }
+        if (rows.size() < 8 || output.compare(line, files.size(), files) != 0) return output;  // no board after all
+        line += files.size();
+        std::string side;
+        for (const std::string text : {" BLANCAS JUEGAN ", " NEGRAS JUEGAN  "})
+            if (output.compare(line, text.size() + 1, text + "\n") == 0) {
+                side = text;
+                line += text.size() + 1;
+            }
+        result += windows_board(rows, side);
+        at = line;
+    }
+    return result + output.substr(at);
+}
+
+// Console transcripts without a search: the Windows program prints what the
+// Linux one prints, each board in its own form.
+TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
+    if (windows_engine().empty()) GTEST_SKIP() << "no TAVRENA_ENGINE";
+    const std::string to_e7 = "dos\nf2f4\ne7e5\nf4e5\ne8e7\ng1f3\ne7e6\nb1c3\ne6f5\ne5e6\na7a6\ne6e7\na6a5\n";
+    std::string long_game = "dos\n";
+    for (int i = 0; i < 464; ++i) long_game += "g1f3\ng8f6\nf3g1\nf6g8\n";
+    const std::vector<std::string> inputs = {
+        "dos\nE2E4\ne7e5junk\nd\nr\nd\nc\nd\nq\n",
+        "dos\ne2e\ne2e5\ni2i4\ne1e2\nd2d4\ne7e5\nc2c3\nf8b4\nc3c4\nd\nq\n",
+        "dos\ne2e4\nd7d6\nf1b5\ng8f6\nc7c6\nd\nq\n",
+        to_e7 + "e7e8\nd\nr\ne7d8c\nd\nr\ne7e8t\nd\nr\ne7e8a\nd\nr\ne7e8n\nd\nq\n",
+        "dos\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ng8f6\ng1f3\nb7b6\nf1e2\nc8b7\ne1g1\nd\nr\nr\nd\nq\n",
+        long_game + "e2e4\nd\nq\n",
+        "help\nn\n5\nn\n13\n6\nxyzzy\nnew\nd\n",
+    };
+    for (const std::string& input : inputs) {
+        const std::string windows_run = run_engine(input).output;
+        EXPECT_NE(windows_run.find("Su jugada: "), std::string::npos);
+        EXPECT_EQ(windows_run, as_windows_boards(run_linux(input))) << input.substr(0, 60);
+    }
 }
 
 }  // namespace
