@@ -85,6 +85,9 @@ extern std::int32_t deadline_ms;       // search_start_ms + search_time_ms
 extern std::int32_t iteration;         // iteration being searched, plies from 1
 extern bool first_root_move;           // the first root move is being searched
 extern bool extended_time;             // this iteration may use the whole budget
+// Set by the bench: think prints nothing and no input ends its searches, so
+// only the depth limit does. Off for the programs.
+extern bool search_quiet;
 
 // Principal variation: row p is the best line from ply p, ended by from == 0.
 extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
@@ -94,6 +97,11 @@ void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row
 extern std::int32_t nodes, qnodes;
 extern std::int32_t razor_count, static_null_count, null_tries, null_successes;
 extern std::int32_t futility_count, lmr_count, check_extension_count, extension_count;
+// Adds one to a counter that a long analysis can run past 2^31: it wraps the
+// way a 32-bit counter does instead of overflowing.
+inline void count_one(std::int32_t& counter) {
+    counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+}
 
 // ---------------------------------------------------------------------------
 // The searches.
@@ -108,6 +116,16 @@ extern ShortMove last_best_move;  // the move that last improved any node's best
 // Main search below ply 1 (search.cpp). check_state: 0 not in check, 1 in check, 2 unknown.
 std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t null_ok,
                     std::int32_t check_state);
+// Rules of the main search, on their own so that tests can hold them against
+// their tables. advanced_pawn_move: m has been made; a pawn now on its seventh
+// rank, or on its sixth with no enemy pawn in front (such moves are never
+// pruned or reduced). null_move_reduction: R in plies. late_move_reduction: in
+// half-plies, for the k-th legal move. search_extension: in half-plies, for m
+// just made from a node of the given kind and depth; it counts check extensions.
+bool advanced_pawn_move(const Move& m);
+std::int32_t null_move_reduction(std::int32_t depth, std::int32_t eval, std::int32_t beta);
+std::int32_t late_move_reduction(std::int32_t depth, std::int32_t k);
+std::int32_t search_extension(const Move& m, std::int32_t gives_check, bool pv_node, std::int32_t depth);
 // The opponent's replies at ply 1 (reply_search.cpp).
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 // Captures and queen promotions below the horizon (quiesce.cpp).

@@ -1,6 +1,335 @@
 // search/think.cpp: iterative deepening, the root move loop and the search output.
+#include <cstdarg>
+#include <cstdio>
+
+#include "eval/eval.h"
+#include "frontend/frontend.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
-void think() {}
-void print_root_move(int) {}
-void print_thinking_line(int, int) {}
+namespace {
+
+// What one search knows about its root.
+std::int32_t legal_root_moves;
+std::array<std::int32_t, MAX_PLY + 2> best_changes;  // per iteration: changes of the best root move
+bool root_stable;  // the best root move has not changed in an iteration of 4 plies or more
+
+// The one spare counter of the statistics block; no search step counts it.
+constexpr std::int32_t SPARE_COUNTER = 0;
+
+void say(const char* format, ...) {
+    if (search_quiet) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
+void flush_output() {
+    if (!search_quiet) std::fflush(stdout);
+}
+
+std::int32_t elapsed_ms() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) -
+                                     static_cast<std::uint32_t>(search_start_ms));
+}
+
+Move& root_move(int i) { return move_stack[ply_start[0] + i]; }
+int root_move_count() { return ply_start[1] - ply_start[0]; }
+
+void reset_statistics() {
+    nodes = qnodes = 0;
+    razor_count = static_null_count = null_tries = null_successes = 0;
+    futility_count = lmr_count = check_extension_count = extension_count = 0;
+    hash_probes = hash_hits = 0;
+    eval_cache_hits = lazy_exits = full_evaluations = 0;
+}
+
+// The built-in replies to the first move of a game: 1. d4 itself, and against
+// 1. d4 Nf6, against 1. f4 and 1. Nf3 d5, against anything else e5.
+// Returns the index of the book move in the root list, or -1.
+int book_move_index() {
+    if (pos.history_count >= 2 || position_from_fen || analyze_mode) return -1;
+    int from = 0, to = D4;
+    if (pos.history_count == 1) {
+        const HistoryEntry& first = pos.history[0];
+        if (first.to == D4) {
+            from = G8, to = F6;
+        } else if (first.to == F4 || (first.to == F3 && first.from == G1)) {
+            from = D7, to = D5;
+        } else {
+            from = E7, to = E5;
+        }
+    }
+    int found = -1;
+    for (int i = 0; i < root_move_count(); ++i)
+        if (root_move(i).to == to && (from == 0 || root_move(i).from == from)) found = i;
+    return found;
+}
+
+// Marks the illegal root moves, counts the legal ones, and sorts the list by
+// score with the exchange sort whose order the root relies on (equal scores
+// never swap).
+void prepare_root_moves() {
+    const int n = root_move_count();
+    legal_root_moves = 0;
+    for (int i = 0; i < n; ++i) {
+        make_move(ply_start[0] + i);
+        if (last_move_legal()) ++legal_root_moves;
+        else root_move(i).score = -SCORE_INFINITE;
+        unmake_move();
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            if (root_move(i).score > root_move(j).score) {
+                const Move swapped = root_move(i);
+                root_move(i) = root_move(j);
+                root_move(j) = swapped;
+            }
+}
+
+// Root move i searched with the window (alpha, beta), from the root's view.
+std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
+    make_move(ply_start[0] + i);
+    const std::int32_t s = use_reply_search ? -search_reply(-beta, -alpha, depth) : -search(-beta, -alpha, depth, 1, 2);
+    unmake_move();
+    return s;
+}
+
+void print_statistics() {
+    const std::int32_t hash_q = hash_probes < 200 ? 1 : hash_probes / 100;
+    const std::int32_t null_q = null_tries < 200 ? 1 : null_tries / 100;
+    const long long total = static_cast<long long>(nodes) + qnodes;
+    say("\n\n  Razoring   %9d    Nul_estatic %9d\n", razor_count, static_null_count);
+    say("  Futility   %9d    LMR         %9d   En prueba     %9d\n", futility_count, lmr_count, SPARE_COUNTER);
+    say("  Extensores %9d    Ex_jaque    %9d \n", extension_count, check_extension_count);
+    say("  Hash_prob  %9d    Hash_exito  %9d   %2d%%\n", hash_probes, hash_hits, hash_hits / hash_q);
+    say("  Nulos_prob %9d    Nulos_exito %9d   %2d%%\n", null_tries, null_successes, null_successes / null_q);
+    say("  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n", eval_cache_hits, lazy_exits, full_evaluations);
+    say("  Nodos      %9d    Qnodos      %9d   Total_nodos   %9lld\n", nodes, qnodes, total);
+}
+
+// Steps 1 to 7 of a search: the root list, then iteration after iteration until
+// a time rule, a mate, the depth limit or a stop ends it. Returns false when the
+// position has no legal move (the message has been printed); otherwise root
+// move 0 is the move to play and *score its last score.
+bool search_root(std::int32_t* final_score) {
+    // 1. Start the clock; fresh killers and history; the root moves.
+    stop_search = false;
+    search_start_ms = now_ms();
+    deadline_ms = static_cast<std::int32_t>(static_cast<std::uint32_t>(search_start_ms) +
+                                            static_cast<std::uint32_t>(search_time_ms));
+    pos.ply = 0;
+    clear_move_ordering();
+    generate_moves();
+
+    // 2. The book, looked up before the list is reordered.
+    const int book_index = book_move_index();
+    Move book{};
+    if (book_index >= 0) book = root_move(book_index);
+
+    // 3-5. Legality, order, and the end of the game.
+    prepare_root_moves();
+    if (legal_root_moves == 0) {
+        if (in_check(pos.side_to_move)) {
+            if (!xboard_mode) say("\n MATE!!...\n");
+        } else {
+            say(xboard_mode ? "1/2-1/2 {Stalemate}\n" : "\n TABLAS AHOGADO!!...\n");
+        }
+        flush_output();
+        return false;
+    }
+
+    // 6. Fresh statistics.
+    reset_statistics();
+    pos.ply = 0;
+    iteration = 1;
+    root_stable = true;
+    std::int32_t score = 0, alpha = -SCORE_INFINITE, beta = SCORE_INFINITE;
+    // A line holds at most MAX_PLY moves, so no iteration goes deeper than that.
+    const std::int32_t depth_limit = max_depth < MAX_PLY ? max_depth : MAX_PLY;
+    const std::int64_t budget = search_time_ms;
+    const std::int64_t start_limit = budget * 60 / 100;  // no iteration starts after 60 % of the budget
+    const int n = root_move_count();
+
+    // 7. Iterations.
+    while (iteration <= depth_limit) {
+        extended_time = false;
+        best_changes[iteration] = 0;
+        if (book_index >= 0) {
+            root_move(0) = book;
+            score = 0;
+            break;
+        }
+        const std::int32_t elapsed = elapsed_ms();
+        if (iteration == 1) {
+            if (stop_search) {
+                score = -SCORE_INFINITE;
+                break;
+            }
+            alpha = -SCORE_INFINITE;
+            beta = SCORE_INFINITE;
+            if (elapsed >= start_limit && !pondering) break;
+        } else {
+            // The window: the 100 centipawns below the last score.
+            alpha = score - 100 > -SCORE_INFINITE ? score - 100 : -SCORE_INFINITE;
+            beta = score < SCORE_INFINITE ? score : SCORE_INFINITE;
+            if (stop_search) break;
+            if (iteration > 8 && best_changes[iteration - 1] > 1 && !pondering) {
+                // The best move kept changing: this iteration may use the whole budget.
+                extended_time = true;
+                if (elapsed > budget) break;
+            } else if (elapsed >= start_limit && !pondering) {
+                break;
+            }
+        }
+        if (legal_root_moves == 1 && iteration > 4) break;
+        // Easy recapture: the opponent has just taken a rook or a queen, we take
+        // one back, and the choice has held for ten iterations.
+        const int last = pos.history_count - 1;
+        if (!analyze_mode && !pondering && root_stable && iteration > 10 && root_move(0).captured > BISHOP &&
+            last >= 0 && root_move(0).captured == pos.history[last].captured && elapsed >= budget / 8)
+            break;
+
+        const std::int32_t depth = 2 * iteration - 2;
+        for (int i = 0; i < n && !stop_search; ++i) {
+            pv[0][0].from = 0;
+            if (!xboard_mode) {
+                say(" Ply (%2d)  Analizando..(%d) ", iteration, i + 1);
+                print_root_move(i);
+                say(" \r  ");
+            }
+            if (alpha > MATE_BOUND - 1 && iteration > 4) {  // a mate is in hand
+                iteration = depth_limit;
+                break;
+            }
+            make_move(ply_start[0] + i);
+            const bool legal = last_move_legal();
+            unmake_move();
+            if (!legal) continue;
+
+            first_root_move = i == 0;
+            std::int32_t s = search_root_move(i, alpha, beta, depth);
+            if (i == 0) {
+                // The first move gets an exact score, re-searched outside the
+                // window when it falls out.
+                if (s <= alpha) s = search_root_move(0, -SCORE_INFINITE, s, depth);
+                else if (s >= beta) s = search_root_move(0, s, SCORE_INFINITE, depth);
+                alpha = s;
+                beta = s + 1;
+                update_pv(root_move(0));
+                if (iteration > 5) print_thinking_line(iteration, s);
+                if (s > MATE_BOUND) {
+                    iteration = depth_limit;
+                    break;
+                }
+            } else if (s > alpha) {
+                // A later move beat the null window: is it really better?
+                const std::int32_t s2 = search_root_move(i, s, SCORE_INFINITE, depth);
+                if (s2 > alpha) {
+                    beta = s2 + 1;
+                    update_pv(root_move(i));
+                    if (iteration > 5) print_thinking_line(iteration, s2);
+                    const Move leader = root_move(i);
+                    for (int j = i; j > 0; --j) root_move(j) = root_move(j - 1);
+                    root_move(0) = leader;
+                    ++best_changes[iteration];
+                    if (iteration >= 4) root_stable = false;
+                    alpha = s2;
+                } else {
+                    alpha = s;
+                    beta = SCORE_INFINITE;
+                }
+            }
+        }
+        ++iteration;
+        score = alpha;
+    }
+    *final_score = score;
+    return true;
+}
+
+}  // namespace
+
+void think() {
+    if (game_too_long()) {
+        say(xboard_mode ? "tellusererror Game too long\n" : "\n Partida demasiado larga: no caben más jugadas.\n");
+        flush_output();
+        return;
+    }
+    for (;;) {
+        std::int32_t score = 0;
+        if (!search_root(&score)) return;
+
+        if (xboard_mode) {
+            // 8. Analysis and pondering play nothing; after its own move the
+            //    engine may go on thinking on the opponent's time.
+            if (pondering || analyze_mode) return;
+            print_root_move(0);
+            make_move(ply_start[0]);
+            if (ponder_enabled && moves_to_go > 2 && !game_too_long()) {
+                pondering = 1;
+                continue;
+            }
+            return;
+        }
+
+        // 9. The console: the move, a mate announcement, the statistics.
+        const std::int32_t seconds = elapsed_ms() / 1000;
+        say("\n\n  Mi jugada: ");
+        print_root_move(0);
+        make_move(ply_start[0]);
+        if (score > SCORE_MATE - 30) {
+            if (SCORE_MATE - score > 2) say("  MATE en %d  ", (SCORE_MATE - 1 - score) / 2);
+            else say(pos.side_to_move == BLACK ? "  blancas ganan JAQUE MATE   " : "  negras ganan JAQUE MATE   ");
+        }
+        print_statistics();
+        const long long total = static_cast<long long>(nodes) + qnodes;
+        say("\n  Crono = %ld seg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds < 1 ? 1 : seconds));
+        if (!position_from_fen && !search_quiet) print_board();
+        flush_output();
+        return;
+    }
+}
+
+void print_root_move(int index) {
+    if (search_quiet) return;
+    const Move& m = root_move(index);
+    char text[16];
+    if (xboard_mode) {
+        std::printf("move %s  \n", xboard_move_text(m, text));
+        std::fflush(stdout);
+    } else {
+        std::printf("%s", console_move_text(m, text));
+    }
+}
+
+void print_thinking_line(int depth, int score) {
+    if (search_quiet) return;
+    if (stop_search) {
+        std::printf("\n");
+        return;
+    }
+    const std::int32_t e = elapsed_ms();
+    const std::int32_t t = e / 1000;
+    std::int32_t minutes = 0, seconds = t;
+    if (t > 60) {
+        minutes = e / 60000;
+        seconds = t - 60 * minutes;
+    }
+    const long long total = static_cast<long long>(nodes) + qnodes;
+    char text[16];
+    if (xboard_mode) {
+        std::printf("%d %6d %d %lld    ", depth, score, elapsed_ms() / 10, total);
+        std::fflush(stdout);
+        for (int i = 0; i < 12 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], true, text));
+        std::printf("\n");
+        std::fflush(stdout);
+    } else {
+        std::printf("                                                    \r");
+        std::printf("%2d)  %2d:%2d  %5.2f %7lld n/s  ", depth, minutes, seconds, score / 100.0,
+                    total / (t < 1 ? 1 : t));
+        for (int i = 0; i < 8 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], false, text));
+        std::printf("\n");
+    }
+}
