@@ -1,0 +1,22 @@
+# Runs the bench twice at one depth and checks that both node totals agree with
+# each other and with the expected fingerprint.
+# cmake -DBENCH=<program> -DDEPTH=<plies> -DEXPECTED=<nodes> -P bench_check.cmake
+foreach(run 1 2)
+  execute_process(COMMAND ${BENCH} ${DEPTH} OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the bench failed (${status}):\n${out}")
+  endif()
+  if(NOT out MATCHES "Nodes searched: ([0-9]+)")
+    message(FATAL_ERROR "no node total in the bench output:\n${out}")
+  endif()
+  set(total_${run} ${CMAKE_MATCH_1})
+endforeach()
+if(NOT total_1 EQUAL total_2)
+  message(FATAL_ERROR "two runs gave different totals: ${total_1} and ${total_2}")
+endif()
+if(NOT total_1 EQUAL EXPECTED)
+  message(FATAL_ERROR "bench total ${total_1} at depth ${DEPTH}, expected ${EXPECTED}: "
+                      "if the search or the evaluation changed on purpose, update TAVRENA_BENCH_NODES "
+                      "in tests/CMakeLists.txt in the same commit")
+endif()
+message(STATUS "bench total ${total_1} at depth ${DEPTH}")

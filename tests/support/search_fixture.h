@@ -1,0 +1,65 @@
+// tests/support/search_fixture.h: what the search tests share. The searches poll
+// standard input (a waiting key ends a console search), so the fixture points it
+// at an empty file, and it starts every test from a new game with the settings
+// a test can rely on.
+#pragma once
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frontend/frontend.h"
+#include "position/position.h"
+#include "search/search.h"
+#include "tests/support/test_position.h"
+
+class SearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const int null_input = open("/dev/null", O_RDONLY);
+        ASSERT_GE(null_input, 0);
+        ASSERT_GE(dup2(null_input, 0), 0);
+        close(null_input);
+        new_game();
+        xboard_mode = 0;
+        search_quiet = false;
+        pondering = 0;
+        stop_search = false;
+        check_at.fill(0);
+        last_best_move = ShortMove{};
+        ply_start.fill(0);
+        nodes = qnodes = 0;
+    }
+    void TearDown() override {
+        xboard_mode = 0;
+        pos.ply = 0;
+        ply_start.fill(0);
+    }
+};
+
+// The move from -> to among the generated moves of the current ply (its
+// promotion, when there are several, the first: the queen). A test failure and
+// an empty record when there is none.
+inline Move find_move(int from, int to) {
+    generate_moves();
+    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
+        if (move_stack[i].from == from && move_stack[i].to == to) return move_stack[i];
+    ADD_FAILURE() << "no move " << from << "-" << to;
+    return Move{};
+}
+
+// Plays the move from -> to of the current ply; returns it.
+inline Move play(int from, int to) {
+    generate_moves();
+    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
+        if (move_stack[i].from == from && move_stack[i].to == to) {
+            const Move m = move_stack[i];
+            make_move(i);
+            return m;
+        }
+    ADD_FAILURE() << "no move " << from << "-" << to;
+    return Move{};
+}
