@@ -67,8 +67,11 @@ int main(int argc, char** argv) {
     const std::int32_t start = now_ms();
     for (std::size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {
         load_fen(BENCH_POSITIONS[i]);  // clears both hash tables
+        // What a search leaves for the next one on purpose goes too, so that
+        // each position's count stands on its own.
         check_at.fill(0);
         last_best_move = ShortMove{};
+        for (auto& row : pv) row.fill(ShortMove{});
         max_depth = depth;
         search_time_ms = NO_TIME_LIMIT_MS;
         think();

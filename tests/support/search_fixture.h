@@ -30,11 +30,16 @@ protected:
         stop_search = false;
         check_at.fill(0);
         last_best_move = ShortMove{};
+        for (auto& row : pv) row.fill(ShortMove{});
         ply_start.fill(0);
         nodes = qnodes = 0;
     }
     void TearDown() override {
         xboard_mode = 0;
+        search_quiet = false;
+        pondering = 0;
+        analyze_mode = 0;
+        ponder_enabled = 0;
         pos.ply = 0;
         ply_start.fill(0);
     }

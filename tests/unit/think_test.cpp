@@ -162,15 +162,19 @@ TEST_F(Think, AGameTooLongIsRefused) {
     }
 }
 
-TEST_F(Think, TwoSearchesAfterANewGameCountAlike) {
+TEST_F(Think, NothingLeaksFromOneSearchIntoTheNext) {
+    // The keys stay (a new game would draw new ones, and with them other slot
+    // collisions); the tables are cleared with the position. What think leaves
+    // for the next search on purpose is reset by hand: check_at, the last best
+    // move, and the principal variation, whose moves the capture generator
+    // ranks first.
     std::int32_t counts[2];
     for (std::int32_t& count : counts) {
-        new_game();
+        setup_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
         check_at.fill(0);
         last_best_move = ShortMove{};
-        play(E2, E4);
-        play(E7, E5);  // past the book
-        max_depth = 5;
+        for (auto& row : pv) row.fill(ShortMove{});
+        max_depth = 6;
         search_time_ms = NO_TIME_LIMIT_MS;
         search_quiet = true;
         think();
