@@ -227,6 +227,11 @@ int static_exchange(int from, int to);
 // HistoryEntry; unmake_move pops the last entry and restores every field.
 void make_move(int index);
 void unmake_move();
+
+// Leaf count of the legal move tree below the position, depth plies deep
+// (perft.cpp), played the way the search plays: make, last_move_legal, unmake.
+// For the tools and the tests; depth + ply must stay below MAX_PLY.
+std::uint64_t perft(int depth);
 // Takes back the last game move (history_count > 0) for the console's R and
 // xboard's undo and remove. Unlike unmake_move it holds when the side to move was
 // changed by hand since the move (console C, xboard white and black): the side

@@ -20,19 +20,6 @@
 
 namespace {
 
-std::uint64_t perft(int depth) {
-    if (depth == 0) return 1;
-    generate_moves();
-    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
-    std::uint64_t nodes = 0;
-    for (int i = begin; i < end; ++i) {
-        make_move(i);
-        if (last_move_legal()) nodes += depth == 1 ? 1 : perft(depth - 1);
-        unmake_move();
-    }
-    return nodes;
-}
-
 // The position to count from: a FEN, or the start position without one. The
 // search line starts at ply 0 either way.
 void set_position(const char* fen) {

@@ -5,19 +5,10 @@
 
 #include "position/position.h"
 #include "search/search.h"
+#include "tests/support/ordering_inputs.h"
 #include "tests/support/test_position.h"
 
 namespace {
-
-void clear_ordering_inputs() {
-    hash_move = ShortMove{};
-    mate_killer.fill(ShortMove{});
-    killer_1.fill(ShortMove{});
-    killer_2.fill(ShortMove{});
-    pv[0].fill(ShortMove{});
-    for (auto& plane : history_table)
-        for (auto& row : plane) row.fill(0);
-}
 
 struct Record {
     std::string name;

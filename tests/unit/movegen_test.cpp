@@ -6,19 +6,10 @@
 
 #include "position/position.h"
 #include "search/search.h"
+#include "tests/support/ordering_inputs.h"
 #include "tests/support/test_position.h"
 
 namespace {
-
-// No hash move, no killers, no history: quiet moves score 0.
-void clear_ordering_inputs() {
-    hash_move = ShortMove{};
-    mate_killer.fill(ShortMove{});
-    killer_1.fill(ShortMove{});
-    killer_2.fill(ShortMove{});
-    for (auto& plane : history_table)
-        for (auto& row : plane) row.fill(0);
-}
 
 ShortMove short_move(int from, int to) { return ShortMove{from, to, 0, 0, {0, 0}}; }
 

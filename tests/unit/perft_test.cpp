@@ -40,18 +40,6 @@ std::vector<PerftLine> standard_lines() {
 // The sanitizer build is many times slower; it checks shallower trees.
 int depth_limit(int release, int sanitize) { return std::getenv("TAVRENA_SANITIZE") ? sanitize : release; }
 
-std::uint64_t perft(int depth) {
-    generate_moves();
-    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
-    std::uint64_t nodes = 0;
-    for (int i = begin; i < end; ++i) {
-        make_move(i);
-        if (last_move_legal()) nodes += depth == 1 ? 1 : perft(depth - 1);
-        unmake_move();
-    }
-    return nodes;
-}
-
 // Everything make and unmake touch, apart from the history entries above the top.
 struct Snapshot {
     std::array<std::int32_t, 120> board, moved_count;

@@ -1,0 +1,16 @@
+// position/perft.cpp: the leaf count of the legal move tree, the standard check
+// of move generation and make/unmake against published figures.
+#include "position/position.h"
+
+std::uint64_t perft(int depth) {
+    if (depth <= 0) return 1;
+    generate_moves();
+    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
+    std::uint64_t nodes = 0;
+    for (int i = begin; i < end; ++i) {
+        make_move(i);
+        if (last_move_legal()) nodes += depth == 1 ? 1 : perft(depth - 1);
+        unmake_move();
+    }
+    return nodes;
+}
