@@ -172,3 +172,58 @@ TEST(Attacks, LastMoveLegal) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slow truth: side attacks cell when one of its generated captures would
+// land there, once an enemy piece stands on the cell. (A king attacks every
+// cell next to it, like any other capture.)
+bool attacked_by_generation(int cell, int side) {
+    const int saved_piece = pos.board[cell], saved_side = pos.side_to_move, saved_ep = pos.ep_square;
+    pos.board[cell] = -side * KNIGHT;
+    pos.side_to_move = side;
+    pos.ep_square = 0;
+    generate_moves();  // the list of this ply, which the callers do not hold
+    bool hit = false;
+    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
+        if (move_stack[i].to == cell && move_stack[i].captured != 0) hit = true;
+    pos.board[cell] = saved_piece;
+    pos.side_to_move = saved_side;
+    pos.ep_square = saved_ep;
+    return hit;
+}
+
+void expect_attacks_agree(const std::string& where) {
+    for (int cell = A1; cell <= H8; ++cell) {
+        if (is_border_cell(cell)) continue;
+        for (const int side : {WHITE, BLACK}) {
+            if (cell == (side == WHITE ? pos.white_king_square : pos.black_king_square)) continue;
+            EXPECT_EQ(is_attacked(cell, side) == 1, attacked_by_generation(cell, side))
+                << where << " cell " << cell << " side " << side;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Attacks, AgreeWithTheCapturesTheGeneratorFinds) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -",
+    };
+    for (const char* fen : fens) {
+        new_game();
+        setup_fen(fen);
+        expect_attacks_agree(fen);
+        // And after every legal reply.
+        generate_moves();
+        const int begin = ply_start[0], end = ply_start[1];
+        for (int i = begin; i < end; ++i) {
+            make_move(i);
+            if (last_move_legal()) expect_attacks_agree(std::string(fen) + " after move " + std::to_string(i));
+            unmake_move();
+        }
+    }
+}
