@@ -1,5 +1,6 @@
 // The main search and the reply search: draws, mate scores by ply, the null
 // move, the reduction and extension tables.
+#include "eval/eval.h"
 #include "tests/support/search_fixture.h"
 
 namespace {
@@ -95,6 +96,32 @@ TEST_F(Search, TheHashTableEndsANode) {
     EXPECT_EQ(search_at(0, 0, 1000, 8), 123);
     EXPECT_EQ(nodes, 0);
     EXPECT_EQ(search_at(0, 200, 1000, 8), SCORE_MATE - 1);  // outside the window: searched
+}
+
+TEST_F(Search, Razoring) {
+    // No capture in the starting position, so the capture search stands pat.
+    new_game();
+    const std::int32_t e = evaluate(-SCORE_INFINITE, SCORE_INFINITE);
+    const std::int32_t beta = e + 1000, m = beta - 336 - 32 * 4;
+    razor_count = 0;
+    EXPECT_EQ(search_at(2, beta - 1, beta, 4), m - 1);
+    EXPECT_EQ(razor_count, 1);
+    EXPECT_EQ(nodes, 0);
+    clear_hash_tables();
+    search_at(2, beta - 1, beta, 6);  // deeper nodes are searched
+    EXPECT_EQ(razor_count, 1);
+    EXPECT_GT(nodes, 0);
+}
+
+TEST_F(Search, StaticNullMove) {
+    new_game();
+    const std::int32_t e = evaluate(-SCORE_INFINITE, SCORE_INFINITE);
+    static_null_count = 0;
+    EXPECT_EQ(search_at(2, e - 351, e - 350, 5), e - 350);  // the margin of depth 5 is 350
+    EXPECT_EQ(static_null_count, 1);
+    clear_hash_tables();
+    search_at(2, e - 350, e - 349, 5);
+    EXPECT_EQ(static_null_count, 1);
 }
 
 TEST_F(Search, NullMoveReduction) {
