@@ -36,13 +36,13 @@ installed_after=$(date +%s)
 
 # The engine-list entry is the package's, where xboard reads it, and the command it
 # names is the installed program on Debian's default PATH for users.
-dpkg-query -W -f='${Status}\n' tavrena | grep -qx 'install ok installed' || fail "not installed"
-dpkg -S "$entry" | grep -q '^tavrena: ' || fail "$entry is not the package's"
+[ "$(dpkg-query -W -f='${Status}' tavrena)" = "install ok installed" ] || fail "not installed"
+[ "$(dpkg -S "$entry")" = "tavrena: $entry" ] || fail "$entry is not the package's"
 [ "$(stat -c %Y "$entry")" -ge "$installed_after" ] ||
   fail "$entry keeps its packaged time, so xboard would take it for an old entry"
-command=$(sed -n 2p "$entry")
-program=$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games command -v "$command") ||
-  fail "the entry's command '$command' is not on the PATH"
+entry_command=$(sed -n 2p "$entry")
+program=$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games command -v "$entry_command") ||
+  fail "the entry's command '$entry_command' is not on the PATH"
 [ "$program" = /usr/games/tavrena ] || fail "the entry's command is $program, not /usr/games/tavrena"
 
 # What xboard sends first. The first feature line follows the console's prompt,
