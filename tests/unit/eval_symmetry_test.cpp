@@ -181,9 +181,9 @@ TEST(EvalSymmetry, PerftTreesScoreLikeTheirTwins) {
     Tally tally;
     for (std::size_t i = 0; i < fens.size(); ++i) {
         ASSERT_EQ(setup_fen(fens[i]), "") << fens[i];
-        walk(i == 0 || i == 2 ? 3 : 2, fens[i], tally);
+        walk(i <= 2 ? 3 : 2, fens[i], tally);
     }
-    EXPECT_GT(tally.compared, 15000);
+    EXPECT_GT(tally.compared, 100000);
     EXPECT_GT(tally.endgames, 2000);
 }
 
