@@ -49,11 +49,15 @@ void take_back() {
     print_board();
 }
 
-// C: the other side moves next, without a move being played.
-void change_side() {
+// C: the other side moves next, without a move being played. Not while the side
+// to move is in check: the other side could then take the king, which no move
+// generator or search is made for. Returns 0 when refused.
+int change_side() {
+    if (in_check(pos.side_to_move)) return 0;
     pos.side_to_move = pos.side_to_move == WHITE ? BLACK : WHITE;
     pos.ep_square = 0;
     compute_hash_key();
+    return 1;
 }
 
 }  // namespace
@@ -119,7 +123,7 @@ int console_command(char* line) {
     } else if (std::strcmp(line, "R") == 0) {
         take_back();
     } else if (std::strcmp(line, "C") == 0) {
-        change_side();
+        if (!change_side()) std::printf("Jugada ilegal o Comando no reconocido\n");
     } else if (std::strcmp(line, "GO") == 0) {
         force_mode = 0;
         think();
