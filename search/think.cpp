@@ -1,4 +1,5 @@
 // search/think.cpp: iterative deepening, the root move loop and the search output.
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
@@ -33,6 +34,9 @@ std::int32_t elapsed_ms() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) -
                                      static_cast<std::uint32_t>(search_start_ms));
 }
+
+// Main-search and quiescence nodes; the sum of two 32-bit counters may not fit in one.
+std::int64_t total_nodes() { return static_cast<std::int64_t>(nodes) + qnodes; }
 
 Move& root_move(int i) { return move_stack[ply_start[0] + i]; }
 int root_move_count() { return ply_start[1] - ply_start[0]; }
@@ -99,14 +103,14 @@ std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std:
 void print_statistics() {
     const std::int32_t hash_q = hash_probes < 200 ? 1 : hash_probes / 100;
     const std::int32_t null_q = null_tries < 200 ? 1 : null_tries / 100;
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const std::int64_t total = total_nodes();
     say("\n\n  Razoring   %9d    Nul_estatic %9d\n", razor_count, static_null_count);
     say("  Futility   %9d    LMR         %9d   En prueba     %9d\n", futility_count, lmr_count, SPARE_COUNTER);
     say("  Extensores %9d    Ex_jaque    %9d \n", extension_count, check_extension_count);
     say("  Hash_prob  %9d    Hash_exito  %9d   %2d%%\n", hash_probes, hash_hits, hash_hits / hash_q);
     say("  Nulos_prob %9d    Nulos_exito %9d   %2d%%\n", null_tries, null_successes, null_successes / null_q);
     say("  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n", eval_cache_hits, lazy_exits, full_evaluations);
-    say("  Nodos      %9d    Qnodos      %9d   Total_nodos   %9lld\n", nodes, qnodes, total);
+    say("  Nodos      %9d    Qnodos      %9d   Total_nodos   %9" PRId64 "\n", nodes, qnodes, total);
 }
 
 // Steps 1 to 7 of a search: the root list, then iteration after iteration until
@@ -284,8 +288,8 @@ void think() {
             else say(pos.side_to_move == BLACK ? "  blancas ganan JAQUE MATE   " : "  negras ganan JAQUE MATE   ");
         }
         print_statistics();
-        const long long total = static_cast<long long>(nodes) + qnodes;
-        say("\n  Crono = %ld seg, Pos/Seg = %lld\n", static_cast<long>(seconds), total / (seconds < 1 ? 1 : seconds));
+        const std::int64_t total = total_nodes();
+        say("\n  Crono = %ld seg, Pos/Seg = %" PRId64 "\n", static_cast<long>(seconds), total / (seconds < 1 ? 1 : seconds));
         if (!position_from_fen && !search_quiet) print_board();
         flush_output();
         return;
@@ -317,17 +321,17 @@ void print_thinking_line(int depth, int score) {
         minutes = e / 60000;
         seconds = t - 60 * minutes;
     }
-    const long long total = static_cast<long long>(nodes) + qnodes;
+    const std::int64_t total = total_nodes();
     char text[16];
     if (xboard_mode) {
-        std::printf("%d %6d %d %lld    ", depth, score, elapsed_ms() / 10, total);
+        std::printf("%d %6d %d %" PRId64 "    ", depth, score, elapsed_ms() / 10, total);
         std::fflush(stdout);
         for (int i = 0; i < 12 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], true, text));
         std::printf("\n");
         std::fflush(stdout);
     } else {
         std::printf("                                                    \r");
-        std::printf("%2d)  %2d:%2d  %5.2f %7lld n/s  ", depth, minutes, seconds, score / 100.0,
+        std::printf("%2d)  %2d:%2d  %5.2f %7" PRId64 " n/s  ", depth, minutes, seconds, score / 100.0,
                     total / (t < 1 ? 1 : t));
         for (int i = 0; i < 8 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], false, text));
         std::printf("\n");
