@@ -74,8 +74,10 @@ void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::
         if (score < -HASH_BOUND_CLAMP) score = -HASH_BOUND_CLAMP;
     } else if (score < beta) {
         bound = BOUND_EXACT;
-        if (score >= HASH_MATE_THRESHOLD) score += pos.ply;
-        else if (score <= -HASH_MATE_THRESHOLD) score -= pos.ply;
+        if (score >= HASH_MATE_THRESHOLD)
+            score += pos.ply;
+        else if (score <= -HASH_MATE_THRESHOLD)
+            score -= pos.ply;
     } else {
         bound = BOUND_LOWER;
         if (score > HASH_BOUND_CLAMP) score = HASH_BOUND_CLAMP;

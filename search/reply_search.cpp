@@ -34,8 +34,8 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
         if (k == 1) {
             score = -search(-beta, -alpha, n, 1, g);
         } else {
-            if (use_lmr && depth >= 6 && g == 0 && c == 0 && m.castle == 0 && m.promotion == 0 && m.captured == 0 &&
-                k >= 8 && current_move_score < history_max && !advanced_pawn_move(m)) {
+            if (use_lmr && depth >= 6 && g == 0 && c == 0 && m.castle == 0 && m.promotion == 0 &&
+                m.captured == 0 && k >= 8 && current_move_score < history_max && !advanced_pawn_move(m)) {
                 ++lmr_count;
                 score = -search(-alpha - 1, -alpha, n - 2, 1, g);
             } else {

@@ -4,8 +4,9 @@
 // depths (2 per ply), with draw detection, mate-distance pruning, the hash
 // table, razoring, static and verified null-move pruning, internal iterative
 // deepening, futility pruning, late-move reductions and extensions.
-#include "eval/eval.h"
 #include "search/search.h"
+
+#include "eval/eval.h"
 
 std::array<std::uint8_t, MAX_PLY + 1> check_at;
 ShortMove last_best_move;
@@ -73,7 +74,8 @@ std::int32_t search_extension(const Move& m, std::int32_t gives_check, bool pv_n
     // 5. Recapturing an equal piece on the square just taken on.
     if (pv_node && child_ply > 2 && depth <= 17 && m.captured > PAWN) {
         const HistoryEntry& before = pos.history[pos.history_count - 2];
-        if (before.captured > PAWN && before.to == m.to && ORDER_VALUE[before.captured] == ORDER_VALUE[m.captured])
+        if (before.captured > PAWN && before.to == m.to &&
+            ORDER_VALUE[before.captured] == ORDER_VALUE[m.captured])
             e += 1;
     }
     return e;
@@ -179,7 +181,8 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     if (c == 0) {
         // 12. Razoring: far below beta at low depth, and captures do not help.
         const bool parent_in_check = p > 0 && check_at[p - 1] != 0;
-        if (use_razoring && !parent_in_check && depth <= 4 && hash_move.from == 0 && !pv_node && !beta_mating) {
+        if (use_razoring && !parent_in_check && depth <= 4 && hash_move.from == 0 && !pv_node &&
+            !beta_mating) {
             const std::int32_t margin = beta - RAZOR_MARGIN - RAZOR_MARGIN_PER_DEPTH * depth;
             if (eval < margin) {
                 const std::int32_t v = quiesce(margin - 1, margin, 0);
@@ -203,7 +206,8 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
         // 14. Null move: if passing still reaches beta, a real move will too.
         //     Deep successes are verified by a reduced search without passing,
         //     which catches zugzwang.
-        if (use_null_move && null_ok && depth >= 4 && !pv_node && own_pieces > 0 && !beta_mating && eval >= beta) {
+        if (use_null_move && null_ok && depth >= 4 && !pv_node && own_pieces > 0 && !beta_mating &&
+            eval >= beta) {
             ++null_tries;
             const NullMoveUndo undo = null_move_make();
             const std::int32_t n = depth - 2 * null_move_reduction(depth, eval, beta);
@@ -239,8 +243,9 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     bool futile = false;
     std::int32_t futility_value = 0;
     if (c == 0 && depth < 11 && !pv_node && !mate_threat) {
-        futility_value = eval + (pos.white_piece_count + pos.black_piece_count < 5 ? FUTILITY_MARGIN_FEW[depth]
-                                                                                   : FUTILITY_MARGIN[depth]);
+        futility_value =
+            eval + (pos.white_piece_count + pos.black_piece_count < 5 ? FUTILITY_MARGIN_FEW[depth]
+                                                                      : FUTILITY_MARGIN[depth]);
         futile = futility_value < alpha;
     }
 
@@ -279,8 +284,8 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
         if (k == 1 || best == -SCORE_INFINITE) {
             score = -search(-beta, -alpha, n, 1, g);
         } else {
-            if (use_lmr && prunable && current_move_score < history_max && depth >= 6 && k >= (pv_node ? 8 : 4) &&
-                !advanced_pawn_move(m)) {
+            if (use_lmr && prunable && current_move_score < history_max && depth >= 6 &&
+                k >= (pv_node ? 8 : 4) && !advanced_pawn_move(m)) {
                 ++lmr_count;
                 score = -search(-alpha - 1, -alpha, n - late_move_reduction(depth, k), 1, g);
             } else {

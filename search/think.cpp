@@ -79,8 +79,10 @@ void prepare_root_moves() {
     legal_root_moves = 0;
     for (int i = 0; i < n; ++i) {
         make_move(ply_start[0] + i);
-        if (last_move_legal()) ++legal_root_moves;
-        else root_move(i).score = -SCORE_INFINITE;
+        if (last_move_legal())
+            ++legal_root_moves;
+        else
+            root_move(i).score = -SCORE_INFINITE;
         unmake_move();
     }
     for (int i = 0; i < n; ++i)
@@ -95,7 +97,8 @@ void prepare_root_moves() {
 // Root move i searched with the window (alpha, beta), from the root's view.
 std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
     make_move(ply_start[0] + i);
-    const std::int32_t s = use_reply_search ? -search_reply(-beta, -alpha, depth) : -search(-beta, -alpha, depth, 1, 2);
+    const std::int32_t s =
+        use_reply_search ? -search_reply(-beta, -alpha, depth) : -search(-beta, -alpha, depth, 1, 2);
     unmake_move();
     return s;
 }
@@ -105,11 +108,13 @@ void print_statistics() {
     const std::int32_t null_q = null_tries < 200 ? 1 : null_tries / 100;
     const std::int64_t total = total_nodes();
     say("\n\n  Razoring   %9d    Nul_estatic %9d\n", razor_count, static_null_count);
-    say("  Futility   %9d    LMR         %9d   En prueba     %9d\n", futility_count, lmr_count, SPARE_COUNTER);
+    say("  Futility   %9d    LMR         %9d   En prueba     %9d\n", futility_count, lmr_count,
+        SPARE_COUNTER);
     say("  Extensores %9d    Ex_jaque    %9d \n", extension_count, check_extension_count);
     say("  Hash_prob  %9d    Hash_exito  %9d   %2d%%\n", hash_probes, hash_hits, hash_hits / hash_q);
     say("  Nulos_prob %9d    Nulos_exito %9d   %2d%%\n", null_tries, null_successes, null_successes / null_q);
-    say("  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n", eval_cache_hits, lazy_exits, full_evaluations);
+    say("  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n", eval_cache_hits, lazy_exits,
+        full_evaluations);
     say("  Nodos      %9d    Qnodos      %9d   Total_nodos   %9" PRId64 "\n", nodes, qnodes, total);
 }
 
@@ -217,8 +222,10 @@ bool search_root(std::int32_t* final_score) {
             if (i == 0) {
                 // The first move gets an exact score, re-searched outside the
                 // window when it falls out.
-                if (s <= alpha) s = search_root_move(0, -SCORE_INFINITE, s, depth);
-                else if (s >= beta) s = search_root_move(0, s, SCORE_INFINITE, depth);
+                if (s <= alpha)
+                    s = search_root_move(0, -SCORE_INFINITE, s, depth);
+                else if (s >= beta)
+                    s = search_root_move(0, s, SCORE_INFINITE, depth);
                 alpha = s;
                 beta = s + 1;
                 update_pv(root_move(0));
@@ -257,7 +264,8 @@ bool search_root(std::int32_t* final_score) {
 
 void think() {
     if (game_too_long()) {
-        say(xboard_mode ? "tellusererror Game too long\n" : "\n Partida demasiado larga: no caben más jugadas.\n");
+        say(xboard_mode ? "tellusererror Game too long\n"
+                        : "\n Partida demasiado larga: no caben más jugadas.\n");
         flush_output();
         return;
     }
@@ -284,12 +292,16 @@ void think() {
         print_root_move(0);
         make_move(ply_start[0]);
         if (score > SCORE_MATE - 30) {
-            if (SCORE_MATE - score > 2) say("  MATE en %d  ", (SCORE_MATE - 1 - score) / 2);
-            else say(pos.side_to_move == BLACK ? "  blancas ganan JAQUE MATE   " : "  negras ganan JAQUE MATE   ");
+            if (SCORE_MATE - score > 2)
+                say("  MATE en %d  ", (SCORE_MATE - 1 - score) / 2);
+            else
+                say(pos.side_to_move == BLACK ? "  blancas ganan JAQUE MATE   "
+                                              : "  negras ganan JAQUE MATE   ");
         }
         print_statistics();
         const std::int64_t total = total_nodes();
-        say("\n  Crono = %ld seg, Pos/Seg = %" PRId64 "\n", static_cast<long>(seconds), total / (seconds < 1 ? 1 : seconds));
+        say("\n  Crono = %ld seg, Pos/Seg = %" PRId64 "\n", static_cast<long>(seconds),
+            total / (seconds < 1 ? 1 : seconds));
         if (!position_from_fen && !search_quiet) print_board();
         flush_output();
         return;
@@ -326,14 +338,16 @@ void print_thinking_line(int depth, int score) {
     if (xboard_mode) {
         std::printf("%d %6d %d %" PRId64 "    ", depth, score, elapsed_ms() / 10, total);
         std::fflush(stdout);
-        for (int i = 0; i < 12 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], true, text));
+        for (int i = 0; i < 12 && pv[0][i].from != 0; ++i)
+            std::printf("%s", pv_move_text(pv[0][i], true, text));
         std::printf("\n");
         std::fflush(stdout);
     } else {
         std::printf("                                                    \r");
         std::printf("%2d)  %2d:%2d  %5.2f %7" PRId64 " n/s  ", depth, minutes, seconds, score / 100.0,
                     total / (t < 1 ? 1 : t));
-        for (int i = 0; i < 8 && pv[0][i].from != 0; ++i) std::printf("%s", pv_move_text(pv[0][i], false, text));
+        for (int i = 0; i < 8 && pv[0][i].from != 0; ++i)
+            std::printf("%s", pv_move_text(pv[0][i], false, text));
         std::printf("\n");
     }
 }

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
         total += searched;
         std::printf("Position %2zu: %12lld nodes\n", i + 1, searched);
     }
-    const std::int32_t ms = static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) - static_cast<std::uint32_t>(start));
+    const std::int32_t ms =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) - static_cast<std::uint32_t>(start));
     std::printf("Nodes searched: %lld\n", total);
     std::printf("Nodes/second: %lld\n", total * 1000 / (ms > 0 ? ms : 1));
     std::printf("Time (ms): %d\n", ms);

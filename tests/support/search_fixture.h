@@ -4,9 +4,8 @@
 // a test can rely on.
 #pragma once
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -17,7 +16,7 @@
 #include "tests/support/test_position.h"
 
 class SearchTest : public testing::Test {
-protected:
+   protected:
     void SetUp() override {
         const int null_input = open("/dev/null", O_RDONLY);
         ASSERT_GE(null_input, 0);

@@ -7,7 +7,7 @@
 namespace {
 
 class Quiesce : public SearchTest {
-protected:
+   protected:
     // quiesce from a fresh count; the position must come back unchanged.
     std::int32_t run(std::int32_t alpha, std::int32_t beta, std::int32_t depth = 0) {
         qnodes = 0;

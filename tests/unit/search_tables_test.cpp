@@ -50,8 +50,8 @@ TEST_F(HashTable, BoundsByWindow) {
     struct Case {
         std::int32_t score, bound;
     };
-    for (const Case c : {Case{-20, BOUND_UPPER}, Case{-10, BOUND_UPPER}, Case{0, BOUND_EXACT}, Case{10, BOUND_LOWER},
-                         Case{300, BOUND_LOWER}}) {
+    for (const Case c : {Case{-20, BOUND_UPPER}, Case{-10, BOUND_UPPER}, Case{0, BOUND_EXACT},
+                         Case{10, BOUND_LOWER}, Case{300, BOUND_LOWER}}) {
         clear_hash_tables();
         store_hash(c.score, -10, 10, 4, short_move(E2, E4));
         std::int32_t bound = 0;
@@ -133,7 +133,7 @@ TEST_F(HashTable, ClearingForgetsEverything) {
 }
 
 class MoveOrdering : public SearchTest {
-protected:
+   protected:
     // A list of the given scores at ply 0.
     void make_list(std::initializer_list<std::int32_t> scores) {
         pos.ply = 0;
@@ -207,7 +207,7 @@ TEST_F(MoveOrdering, Killers) {
     EXPECT_EQ(killer_2[3].from, G1);
     update_killers(B1, C3, 60, 0, 0);  // already the first killer: nothing moves
     EXPECT_EQ(killer_2[3].from, G1);
-    update_killers(E4, D5, 300, PAWN, 0);  // a capture
+    update_killers(E4, D5, 300, PAWN, 0);   // a capture
     update_killers(E7, E8, 900, 0, QUEEN);  // a queen promotion
     EXPECT_EQ(killer_1[3].from, B1);
     EXPECT_EQ(killer_2[3].from, G1);

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
 class Search : public SearchTest {
-protected:
+   protected:
     // Starts the search at the given ply, as if a line of that length led here.
     std::int32_t search_at(int ply, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
         pos.ply = ply;
@@ -132,8 +132,9 @@ TEST_F(Search, NullMoveReduction) {
     // Both sides with three pieces, then with two each.
     const char* six = "rnb1k3/8/8/8/8/8/8/RNB1K3 w - - 0 1";
     const char* four = "rn2k3/8/8/8/8/8/8/RN2K3 w - - 0 1";
-    for (const Case c : {Case{six, 10, 150, 4}, Case{six, 10, 99, 3}, Case{six, 12, 150, 5}, Case{six, 24, 0, 6},
-                         Case{six, 4, 100, 4}, Case{four, 10, 150, 3}, Case{four, 12, 500, 4}, Case{four, 24, 0, 5}}) {
+    for (const Case c :
+         {Case{six, 10, 150, 4}, Case{six, 10, 99, 3}, Case{six, 12, 150, 5}, Case{six, 24, 0, 6},
+          Case{six, 4, 100, 4}, Case{four, 10, 150, 3}, Case{four, 12, 500, 4}, Case{four, 24, 0, 5}}) {
         setup_fen(c.fen);
         EXPECT_EQ(null_move_reduction(c.depth, c.margin, 0), c.reduction) << c.depth << " " << c.margin;
     }
@@ -174,8 +175,35 @@ TEST_F(Search, LateMoveReductionTable) {
                     EXPECT_EQ(late_move_reduction(depth, k), row.by_k[column]) << depth << " " << k;
 }
 
+TEST_F(Search, LateQuietMovesAreReducedFromTheEighthOn) {
+    // Black's twenty replies to 1. e4 are all quiet, and with history_max above
+    // their (zero) history scores all are plain quiet moves. A full window has no
+    // cutoff, and the children are too shallow to reduce anything themselves.
+    const char* fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+    iteration = 1;
+    struct Case {
+        bool reply_search;
+        std::int32_t depth, history, reduced;
+    };
+    for (const Case c : {Case{true, 6, 1000, 13}, Case{true, 4, 1000, 0}, Case{false, 6, 1000, 13},
+                         Case{false, 4, 1000, 0}}) {
+        setup_fen(fen);
+        clear_move_ordering();
+        history_max = c.history;
+        lmr_count = 0;
+        pos.ply = c.reply_search ? 1 : 2;
+        ply_start[pos.ply] = 0;
+        if (c.reply_search)
+            search_reply(-SCORE_INFINITE, SCORE_INFINITE, c.depth);
+        else
+            search(-SCORE_INFINITE, SCORE_INFINITE, c.depth, 1, 0);
+        EXPECT_EQ(lmr_count, c.reduced) << c.reply_search << " " << c.depth << " " << c.history;
+        EXPECT_EQ(position_fault_text(), "");
+    }
+}
+
 class Extensions : public Search {
-protected:
+   protected:
     // Plays from -> to at the given ply and returns its extension.
     std::int32_t extension_of(int ply, int from, int to, bool pv_node, std::int32_t depth = 8) {
         pos.ply = ply;
@@ -205,7 +233,7 @@ TEST_F(Extensions, Checks) {
     EXPECT_EQ(extension_of(3, A1, A8, false), 1);  // elsewhere half a ply
     check_at[2] = 1;                               // ... unless our last move gave check too
     EXPECT_EQ(extension_of(3, A1, A8, false), 2);
-    check_at[0] = 1;                               // which needs a line of three plies
+    check_at[0] = 1;  // which needs a line of three plies
     EXPECT_EQ(extension_of(1, A1, A8, false), 1);
     EXPECT_EQ(extension_of(3, A1, A7, false), 0);
     EXPECT_EQ(check_extension_count, 4);

@@ -7,7 +7,7 @@
 namespace {
 
 class Think : public SearchTest {
-protected:
+   protected:
     void SetUp() override {
         SearchTest::SetUp();
         search_time_ms = NO_TIME_LIMIT_MS;
@@ -27,7 +27,8 @@ int count_of_move_lines(const std::string& out) {
     return count;
 }
 
-const std::string ZERO_COUNTERS = "  Nodos              0    Qnodos              0   Total_nodos           0\n";
+const std::string ZERO_COUNTERS =
+    "  Nodos              0    Qnodos              0   Total_nodos           0\n";
 
 TEST_F(Think, TheBookPlaysAtOnce) {
     struct Case {
@@ -69,9 +70,10 @@ TEST_F(Think, MateAnnouncements) {
         const char* fen;
         const char* text;
     };
-    for (const Case c : {Case{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "Mi jugada: Ta1-a8  blancas ganan JAQUE MATE   \n"},
-                         Case{"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "Mi jugada: Ta8-a1  negras ganan JAQUE MATE   \n"},
-                         Case{"7k/8/5K2/8/8/8/8/R7 w - - 0 1", "Mi jugada: Rf6-g6  MATE en 1  \n"}}) {
+    for (const Case c :
+         {Case{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "Mi jugada: Ta1-a8  blancas ganan JAQUE MATE   \n"},
+          Case{"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "Mi jugada: Ta8-a1  negras ganan JAQUE MATE   \n"},
+          Case{"7k/8/5K2/8/8/8/8/R7 w - - 0 1", "Mi jugada: Rf6-g6  MATE en 1  \n"}}) {
         const std::string out = think_on(c.fen);
         EXPECT_NE(out.find(c.text), std::string::npos) << out;
         EXPECT_EQ(out.find(" Ply ( 9)"), std::string::npos);  // the mate ends the search
@@ -106,7 +108,8 @@ TEST_F(Think, ABudgetOfZeroPlaysTheFirstSortedMove) {
 
 TEST_F(Think, ThinkingLinesFromTheSixthIteration) {
     const std::string out = think_on("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6);
-    const std::regex line(std::string(52, ' ') + "\r 6\\)   0: ?\\d+  +-?\\d+\\.\\d\\d +\\d+ n/s  ([a-h][1-8][-x][a-h][1-8] )+\n");
+    const std::regex line(std::string(52, ' ') +
+                          "\r 6\\)   0: ?\\d+  +-?\\d+\\.\\d\\d +\\d+ n/s  ([a-h][1-8][-x][a-h][1-8] )+\n");
     EXPECT_TRUE(std::regex_search(out, line)) << out;
     EXPECT_EQ(out.find("\r 5)"), std::string::npos);
     EXPECT_NE(out.find(" Ply ( 6)  Analizando..(1) "), std::string::npos);
@@ -117,7 +120,8 @@ TEST_F(Think, ThinkingLinesFromTheSixthIteration) {
 TEST_F(Think, XboardForms) {
     xboard_mode = 1;
     const std::string out = think_on("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 6);
-    EXPECT_TRUE(std::regex_search(out, std::regex("(^|\n)6 +-?\\d+ \\d+ \\d+    ([ NBRQK][a-h][1-8][-x][a-h][1-8] )+\n")))
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex("(^|\n)6 +-?\\d+ \\d+ \\d+    ([ NBRQK][a-h][1-8][-x][a-h][1-8] )+\n")))
         << out;
     EXPECT_TRUE(std::regex_search(out, std::regex("\nmove [a-h][1-8][a-h][1-8]  \n$"))) << out;
     EXPECT_EQ(out.find("Analizando"), std::string::npos);
@@ -156,7 +160,8 @@ TEST_F(Think, AGameTooLongIsRefused) {
         xboard_mode = xboard;
         pos.history_count = GAME_PLY_LIMIT;
         const std::string out = printed_by([] { think(); });
-        EXPECT_EQ(out, xboard ? "tellusererror Game too long\n" : "\n Partida demasiado larga: no caben más jugadas.\n");
+        EXPECT_EQ(out, xboard ? "tellusererror Game too long\n"
+                              : "\n Partida demasiado larga: no caben más jugadas.\n");
         EXPECT_EQ(pos.history_count, GAME_PLY_LIMIT);
         pos.history_count = 0;
     }
