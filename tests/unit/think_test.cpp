@@ -73,9 +73,10 @@ TEST_F(Think, MateAnnouncements) {
     for (const Case c :
          {Case{"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "Mi jugada: Ta1-a8  blancas ganan JAQUE MATE   \n"},
           Case{"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "Mi jugada: Ta8-a1  negras ganan JAQUE MATE   \n"},
-          Case{"7k/8/5K2/8/8/8/8/R7 w - - 0 1", "Mi jugada: Rf6-g6  MATE en 1  \n"}}) {
+          // Kg6 and Kf7 both mate in two.
+          Case{"7k/8/5K2/8/8/8/8/R7 w - - 0 1", "Mi jugada: Rf6-[fg][67]  MATE en 1  \n"}}) {
         const std::string out = think_on(c.fen);
-        EXPECT_NE(out.find(c.text), std::string::npos) << out;
+        EXPECT_TRUE(std::regex_search(out, std::regex(c.text))) << out;
         EXPECT_EQ(out.find(" Ply ( 9)"), std::string::npos);  // the mate ends the search
         EXPECT_EQ(position_fault_text(), "");
     }
