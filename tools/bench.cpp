@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     new_game();  // the first keys of the process: the same on every run
     search_quiet = true;
     long long total = 0;
-    const std::int32_t start = now_ms();
+    std::int64_t ms = 0;  // in the searches only, not in clearing the tables between them
     for (std::size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {
         load_fen(BENCH_POSITIONS[i]);  // clears both hash tables
         // What a search leaves for the next one on purpose goes too, so that
@@ -74,16 +74,16 @@ int main(int argc, char** argv) {
         for (auto& row : pv) row.fill(ShortMove{});
         max_depth = depth;
         search_time_ms = NO_TIME_LIMIT_MS;
+        const std::int32_t start = now_ms();
         think();
+        ms += static_cast<std::uint32_t>(now_ms()) - static_cast<std::uint32_t>(start);
         const long long searched = static_cast<long long>(nodes) + qnodes;
         total += searched;
         std::printf("Position %2zu: %12lld nodes\n", i + 1, searched);
     }
-    const std::int32_t ms =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) - static_cast<std::uint32_t>(start));
     std::printf("Nodes searched: %lld\n", total);
-    std::printf("Nodes/second: %lld\n", total * 1000 / (ms > 0 ? ms : 1));
-    std::printf("Time (ms): %d\n", ms);
+    std::printf("Nodes/second: %lld\n", static_cast<long long>(total * 1000 / (ms > 0 ? ms : 1)));
+    std::printf("Time (ms): %lld\n", static_cast<long long>(ms));
     free_hash_tables();
     return 0;
 }
