@@ -10,8 +10,15 @@
 // pipe. At the end of its input it closes the pipe, so the program reads a
 // broken pipe, as it would after the GUI went away. The relay ends when the
 // program does, with the program's exit status.
+//
+// A test that gives up kills the process it started, which under Wine is the
+// relay's parent (start.exe), not the relay. So the relay watches its parent
+// and ends when the parent is gone, and the program runs in a job that ends it
+// with the relay: nothing is left running with the test runner's pipes open.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -39,6 +46,20 @@ HANDLE inheritable(DWORD which) {
     return copy;
 }
 
+// A handle to wait on our parent process, or nullptr when it cannot be had.
+HANDLE open_parent() {
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent ? OpenProcess(SYNCHRONIZE, FALSE, parent) : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,17 +83,31 @@ int main(int argc, char** argv) {
     start.hStdError = inheritable(STD_ERROR_HANDLE);
     std::string command = std::string("\"") + argv[1] + "\"";
     PROCESS_INFORMATION child = {};
-    if (!CreateProcessA(argv[1], &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
+    // The program lives in a job that ends it when the relay's handle to the job
+    // closes, that is when the relay ends, however it ends.
+    const HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (!CreateProcessA(argv[1], &command[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &start,
+                        &child)) {
         std::fprintf(stderr, "relay: cannot start %s (error %lu)\n", argv[1], GetLastError());
         return 4;
     }
+    if (job) AssignProcessToJobObject(job, child.hProcess);
+    ResumeThread(child.hThread);
     CloseHandle(pipe_read);
     CloseHandle(child.hThread);
 
     // The copy blocks in ReadFile on our input, so it runs on a thread of its own;
     // the relay ends when the program ends, whatever input is still to come.
     CreateThread(nullptr, 0, copy_input, nullptr, 0, nullptr);
-    WaitForSingleObject(child.hProcess, INFINITE);
+    const HANDLE parent = open_parent();
+    const HANDLE watched[2] = {child.hProcess, parent};
+    if (WaitForMultipleObjects(parent ? 2 : 1, watched, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 1);  // our parent was killed: so is the program
+        ExitProcess(1);
+    }
     DWORD status = 1;
     GetExitCodeProcess(child.hProcess, &status);
     std::fflush(stdout);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <vector>
 
 #include "tests/support/engine_process.h"
@@ -103,8 +104,16 @@ std::string as_windows_boards(const std::string& output) {
     return result + output.substr(at);
 }
 
-// Console transcripts without a search: the Windows program prints what the
-// Linux one prints, each board in its own form.
+// The console's times: the clock and the speed in a thinking line, and the
+// seconds and speed of the statistics block. Scores and node counts stay.
+std::string without_console_times(const std::string& output) {
+    static const std::regex THINKING(R"((\d+\))  [ \d]\d:[ \d]\d (  *-?\d+\.\d\d) +\d+ n/s)");
+    static const std::regex CRONO(R"(Crono = \d+ seg, Pos/Seg = \d+)");
+    return std::regex_replace(std::regex_replace(output, THINKING, "$1 -:- $2 - n/s"), CRONO, "Crono = -");
+}
+
+// Console transcripts: the Windows program prints what the Linux one prints,
+// each board in its own form, only the times may differ.
 TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
     if (windows_engine().empty()) GTEST_SKIP() << "no TAVRENA_ENGINE";
     const std::string to_e7 = "dos\nf2f4\ne7e5\nf4e5\ne8e7\ng1f3\ne7e6\nb1c3\ne6f5\ne5e6\na7a6\ne6e7\na6a5\n";
@@ -118,11 +127,19 @@ TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
         "dos\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ng8f6\ng1f3\nb7b6\nf1e2\nc8b7\ne1g1\nd\nr\nr\nd\nq\n",
         long_game + "e2e4\nd\nq\n",
         "help\nn\n5\nn\n13\n6\nxyzzy\nnew\nd\n",
+        // Searches: the book, a mate, a stalemate, thirty plies of AUTO, and one
+        // search of six plies with its thinking line and statistics.
+        "go\n",
+        "n\n13\n4\ndos\nf2f3\ne7e5\ng2g4\ngo\n",
+        "n\n13\n4\ndos\ne2e3\na7a5\nd1h5\na8a6\nh5a5\nh7h5\nh2h4\na6h6\na5c7\nf7f6\nc7d7\ne8f7\n"
+        "d7b7\nd8d3\nb7b8\nd3h7\nb8c8\nf7g6\nc8e6\ngo\n",
+        "n\n13\n2\nauto\nd\n",
+        "n\n13\n6\ne2e4\ng1f3\n",
     };
     for (const std::string& input : inputs) {
-        const std::string windows_run = run_engine(input).output;
+        const std::string windows_run = without_console_times(run_engine(input).output);
         EXPECT_NE(windows_run.find("Su jugada: "), std::string::npos);
-        EXPECT_EQ(windows_run, as_windows_boards(run_linux(input))) << input.substr(0, 60);
+        EXPECT_EQ(windows_run, as_windows_boards(without_console_times(run_linux(input)))) << input.substr(0, 60);
     }
 }
 
