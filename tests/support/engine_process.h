@@ -5,6 +5,10 @@
 // environment variable TAVRENA_ENGINE (words separated by blanks), which lets the
 // same transcripts run against another build, for example a Windows program
 // under Wine. Carriage returns are removed from the output.
+//
+// The Windows programs draw another board than the Linux program's ASCII grid,
+// so their runs leave out the tests that read that grid: put such a test in a
+// suite named *AsciiBoard*, or name it in tests/windows/CMakeLists.txt.
 #pragma once
 #include <string>
 #include <sys/types.h>

@@ -127,6 +127,8 @@ TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
         "dos\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ng8f6\ng1f3\nb7b6\nf1e2\nc8b7\ne1g1\nd\nr\nr\nd\nq\n",
         long_game + "e2e4\nd\nq\n",
         "help\nn\n5\nn\n13\n6\nxyzzy\nnew\nd\n",
+        "dos\na2a4\nb7b5\nc\nr\nd\n",
+        "dos\ne2e4\nf7f6\nd1h5\nc\nd\n",
         // Searches: the book, a mate, a stalemate, thirty plies of AUTO, and one
         // search of six plies with its thinking line and statistics.
         "go\n",
