@@ -22,6 +22,13 @@ void set_level();
 
 // xboard protocol (xboard.cpp). Returns at end of input; quit exits with status 0.
 void xboard_loop();
+// Entering the protocol: xboard_mode = 1, force_mode = 0, the clock settings of
+// level, time and otim back to none. xboard_loop starts with it.
+void xboard_begin();
+// Acts on one command line (its line end may be there or not). It may change the
+// game and the settings, print, and search; quit ends the program with status 0.
+// The text of line may be changed.
+void xboard_command(char* line);
 // Polled by time_to_stop in xboard mode before the deadline: looks at the input
 // that has arrived and says whether it ends the running search.
 bool xboard_input_stops_search();
@@ -47,6 +54,19 @@ bool input_line_buffered();
 bool input_fill_now();
 // True once standard input has ended and nothing is left in the buffer.
 bool input_ended();
+// True once standard input has reported its end; lines may still wait in the buffer.
+bool input_source_ended();
+// True when the buffer is full: nothing more comes in until lines are read.
+bool input_buffer_full();
+// Looking at whole lines already taken in, without reading them (the xboard poll).
+// Offsets count bytes from the next unread byte. input_peek_line copies the line
+// that starts at offset, without its line end, into buf (truncated to size bytes
+// with the NUL) and returns the offset of the line after it, or -1 when no whole
+// line starts there (a last line without its end is whole once the input ended).
+int input_peek_line(int offset, char* buf, int size);
+// Takes the whole line that starts at offset out of the unread input; the lines
+// before and after it keep their order.
+void input_drop_line(int offset);
 // Console key poll during a search: true when a key waits, which the next read
 // still sees (already buffered input counts).
 bool input_console_key_pending();

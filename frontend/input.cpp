@@ -95,6 +95,33 @@ bool input_fill_now() {
 
 bool input_ended() { return end_seen && head == tail; }
 
+bool input_source_ended() { return end_seen; }
+
+bool input_buffer_full() { return tail - head == static_cast<int>(buffer.size()); }
+
+int input_peek_line(int offset, char* buf, int size) {
+    const int start = head + offset;
+    if (offset < 0 || start >= tail) return -1;
+    const void* newline = std::memchr(buffer.data() + start, '\n', static_cast<size_t>(tail - start));
+    // Without its line end a line is whole only once the input has ended.
+    if (newline == nullptr && !end_seen) return -1;
+    const int end = newline ? static_cast<int>(static_cast<const char*>(newline) - buffer.data()) : tail;
+    int length = 0;
+    for (int at = start; at < end; ++at)
+        if (buffer[at] != '\r' && length < size - 1) buf[length++] = buffer[at];
+    buf[length] = '\0';
+    return (newline ? end + 1 : end) - head;
+}
+
+void input_drop_line(int offset) {
+    const int start = head + offset;
+    if (offset < 0 || start >= tail) return;
+    const void* newline = std::memchr(buffer.data() + start, '\n', static_cast<size_t>(tail - start));
+    const int after = newline ? static_cast<int>(static_cast<const char*>(newline) - buffer.data()) + 1 : tail;
+    std::memmove(buffer.data() + start, buffer.data() + after, static_cast<size_t>(tail - after));
+    tail -= after - start;
+}
+
 bool input_console_key_pending() {
     if (head < tail) return true;
     if (end_seen) return false;

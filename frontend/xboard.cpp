@@ -1,5 +1,306 @@
 // frontend/xboard.cpp: the xboard protocol (version 2) on standard input and output.
-#include "frontend/frontend.h"
+//
+// A graphical interface sends one command a line; the loop acts on it and starts
+// think when the engine is to move. While think runs, the search polls
+// xboard_input_stops_search, which looks at the lines that have arrived without
+// reading them away: a line that changes the game or the mode ends the search and
+// is then handled here, so the engine's board never drifts from the interface's.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
-void xboard_loop() {}
-bool xboard_input_stops_search() { return false; }
+#include "frontend/frontend.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces
+constexpr int WORD_SIZE = LINE_SIZE;
+constexpr int TOKEN_SIZE = 32;  // the ignored base-time token of level
+
+// Clock state of the current time control. Set on entering the protocol; new
+// keeps it, since an interface sends level once for a match.
+std::int32_t mps = 0;               // moves per period (level), 0: no periods
+std::int32_t next_control = 0;      // game move count at which the period ends; 0: none
+std::int32_t increment_ms = 0;      // increment per move (level)
+std::int32_t opponent_time_ms = 0;  // the opponent's clock (otim)
+std::int32_t ping_number = 0;       // last number of ping, for a bare ping
+
+// Set by the poll when it took in an "exit" during an analysis: analysis ends
+// once think has returned.
+bool exit_seen_in_analysis = false;
+
+// The first blank-separated word of text into word (bounded); returns the text
+// after it. word is empty when the text holds no word.
+const char* first_word(const char* text, char* word, int size) {
+    while (*text == ' ' || *text == '\t') ++text;
+    int length = 0;
+    for (; *text && !std::isspace(static_cast<unsigned char>(*text)); ++text)
+        if (length < size - 1) word[length++] = *text;
+    word[length] = '\0';
+    return text;
+}
+
+// A signed decimal number at the start of text (after blanks) into value, clamped
+// to +-1e9 so that later scaling stays in range. Leaves value as it was and returns
+// the text unchanged when there is no number there.
+const char* read_number(const char* text, std::int32_t& value) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return text;
+    long long n = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+        if (n <= 1000000000LL) n = n * 10 + (*p - '0');
+    if (n > 1000000000LL) n = 1000000000LL;
+    value = static_cast<std::int32_t>(negative ? -n : n);
+    return p;
+}
+
+std::int32_t clamp_ms(long long ms) {
+    return static_cast<std::int32_t>(ms < 0 ? 0 : ms > NO_TIME_LIMIT_MS ? NO_TIME_LIMIT_MS : ms);
+}
+
+// The budget of the next search from the own clock (time, in centiseconds).
+void set_budget_from_clock(std::int32_t centiseconds) {
+    const long long t = static_cast<long long>(centiseconds) * 10;
+    const long long d = t < opponent_time_ms ? 40 : 30;  // behind on the clock: spend less
+    // No periods: sudden death, or sudden death with an increment (a negative
+    // increment counts as none).
+    if (next_control == 0) {
+        search_time_ms = clamp_ms(t / d + (increment_ms > 0 ? increment_ms / 2 : 0));
+        return;
+    }
+    // Periods of mps moves (next_control is only ever set with mps > 0).
+    // moves_left counts the moves still to play in this period; when more moves
+    // were played than the period holds (a game entered in force mode), the
+    // control lies in a later period.
+    std::int32_t moves_left = next_control - pos.history_count / 2 - (engine_side == WHITE ? 1 : 0);
+    while (moves_left < 0) {
+        next_control += mps;
+        moves_left += mps;
+    }
+    moves_to_go = moves_left;
+    if (moves_left == 0) {  // this period is over: budget from the next one
+        next_control += mps;
+        moves_to_go = mps;
+        search_time_ms = clamp_ms(t / mps);
+    } else if (moves_left == 1) {
+        search_time_ms = clamp_ms(t / 2);
+    } else {
+        search_time_ms = clamp_ms(t / (moves_left < 30 ? moves_left : 30));
+    }
+}
+
+// level MPS BASE INC. The base time is not used: the time command brings the clock.
+void set_level(const char* args) {
+    char base[TOKEN_SIZE];
+    std::int32_t increment_s = increment_ms / 1000;
+    const char* p = read_number(args, mps);
+    if (mps < 0) mps = 0;
+    p = first_word(p, base, TOKEN_SIZE);
+    if (base[0] != '\0') read_number(p, increment_s);
+    if (increment_s > 1000000) increment_s = 1000000;
+    if (increment_s < -1000000) increment_s = -1000000;
+    next_control = mps;
+    increment_ms = increment_s * 1000;
+}
+
+// A search started by the loop. A ponder search left behind by the last one is
+// over; an "exit" taken in during an analysis ends analyse mode.
+void xboard_think() {
+    pondering = 0;
+    exit_seen_in_analysis = false;
+    think();
+    if (exit_seen_in_analysis) analyze_mode = 0;
+    exit_seen_in_analysis = false;
+}
+
+// Game-level take-back of n plies, when more than min_history entries are there.
+void take_back(int plies, int min_history) {
+    if (pos.history_count < min_history) return;
+    for (int i = 0; i < plies; ++i) unmake_move();
+    if (pos.ply < 0) pos.ply = 0;
+    if (analyze_mode) xboard_think();  // analyse the position gone back to
+}
+
+// white / black: that side moves next, the engine plays the other. An
+// en-passant square belongs to the side that was to move, so a change drops it.
+void set_side(int side) {
+    if (pos.side_to_move != side) pos.ep_square = 0;
+    pos.side_to_move = side;
+    engine_side = -side;
+    compute_hash_key();
+}
+
+void print_features() {
+    std::printf("feature name=0 myname=\"Tavrena_II %s\"\n", "1.30");
+    std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
+    std::printf("feature analyze=1 ping=1 draw=0 variants=0\n");
+    std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
+}
+
+bool is_one_of(const char* word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (std::strcmp(word, w) == 0) return true;
+    return false;
+}
+
+// Commands that do nothing at all in this engine: thinking output is always on,
+// draw offers and ratings are not used.
+bool is_no_op(const char* word) {
+    return is_one_of(word, {"accepted", "rejected", "xboard", "post", "nopost", ".", "pause", "draw", "rating",
+                            "resume", "?", "computer", "random"});
+}
+
+// The first four characters name two squares, as parse_move reads them.
+bool looks_like_move(const char* word) {
+    auto file = [](char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    return std::strlen(word) >= 4 && file(word[0]) && rank(word[1]) && file(word[2]) && rank(word[3]);
+}
+
+// Lines that change the game or the mode: a running search must end so that the
+// loop handles them in turn.
+bool changes_game(const char* word) {
+    return is_one_of(word, {"new", "setboard", "undo", "remove", "force", "result", "go", "playother", "white",
+                            "black", "analyze", "quit"}) ||
+           looks_like_move(word);
+}
+
+// Any word that is no command: a move in coordinate notation, or an error.
+void play_move(char* word) {
+    if (game_too_long() && looks_like_move(word)) {
+        std::printf("Illegal move (game too long): %s\n", word);
+        return;
+    }
+    if (!parse_move(word)) {
+        for (char* c = word; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        std::printf("Error (unknown command): %s\n", word);
+        return;
+    }
+    if (analyze_mode) {
+        xboard_think();  // analyse the new position
+    } else if (force_mode == 0 && engine_side == pos.side_to_move) {
+        xboard_think();  // the engine answers
+    }
+}
+
+}  // namespace
+
+void xboard_begin() {
+    xboard_mode = 1;
+    force_mode = 0;
+    mps = next_control = increment_ms = opponent_time_ms = 0;
+}
+
+void xboard_command(char* line) {
+    char word[WORD_SIZE];
+    const char* args = first_word(line, word, WORD_SIZE);
+    if (word[0] == '\0') return;  // an empty line
+    std::int32_t n = 0;
+
+    if (std::strcmp(word, "protover") == 0) {
+        print_features();
+    } else if (std::strcmp(word, "ping") == 0) {
+        read_number(args, ping_number);
+        std::printf("pong %d\n", ping_number);
+    } else if (std::strcmp(word, "setboard") == 0) {
+        while (*args == ' ' || *args == '\t') ++args;
+        load_fen(args);
+        if (analyze_mode) xboard_think();
+    } else if (std::strcmp(word, "quit") == 0) {
+        exit_program(0);
+    } else if (std::strcmp(word, "undo") == 0) {
+        take_back(1, 2);
+    } else if (std::strcmp(word, "remove") == 0) {
+        take_back(2, 3);
+    } else if (std::strcmp(word, "white") == 0) {
+        set_side(WHITE);
+    } else if (std::strcmp(word, "black") == 0) {
+        set_side(BLACK);
+    } else if (std::strcmp(word, "playother") == 0) {
+        force_mode = 0;
+        engine_side = -pos.side_to_move;
+    } else if (std::strcmp(word, "new") == 0) {
+        new_game();
+    } else if (std::strcmp(word, "easy") == 0) {
+        ponder_enabled = 0;
+    } else if (std::strcmp(word, "hard") == 0) {
+        ponder_enabled = 1;
+    } else if (std::strcmp(word, "force") == 0 || std::strcmp(word, "result") == 0) {
+        force_mode = 1;  // the result itself is not used
+        engine_side = NEITHER_SIDE;
+    } else if (std::strcmp(word, "analyze") == 0) {
+        ponder_enabled = 0;
+        analyze_mode = 1;
+        engine_side = NEITHER_SIDE;
+        search_time_ms = NO_TIME_LIMIT_MS;
+        xboard_think();
+    } else if (std::strcmp(word, "exit") == 0 && analyze_mode) {
+        analyze_mode = 0;  // the analysis had already ended by itself
+    } else if (std::strcmp(word, "go") == 0) {
+        force_mode = 0;
+        analyze_mode = 0;
+        engine_side = pos.side_to_move;
+        xboard_think();
+    } else if (std::strcmp(word, "sd") == 0) {
+        n = max_depth;
+        read_number(args, n);
+        max_depth = n;
+        search_time_ms = NO_TIME_LIMIT_MS;
+    } else if (std::strcmp(word, "level") == 0) {
+        set_level(args);
+    } else if (std::strcmp(word, "st") == 0) {
+        n = search_time_ms / 1000;
+        if (read_number(args, n) != args) search_time_ms = clamp_ms(static_cast<long long>(n) * 1000);
+    } else if (std::strcmp(word, "otim") == 0) {
+        n = opponent_time_ms / 10;
+        read_number(args, n);
+        opponent_time_ms = clamp_ms(static_cast<long long>(n) * 10);
+    } else if (std::strcmp(word, "time") == 0) {
+        if (read_number(args, n) != args) set_budget_from_clock(n);
+    } else if (!is_no_op(word)) {
+        play_move(word);
+    }
+}
+
+void xboard_loop() {
+    xboard_begin();
+    char line[LINE_SIZE];
+    for (;;) {
+        std::fflush(stdout);
+        if (!input_read_piece(line, LINE_SIZE)) return;
+        xboard_command(line);
+    }
+}
+
+bool xboard_input_stops_search() {
+    input_fill_now();
+    // The interface has gone, or it floods the engine with lines: nothing more
+    // can be taken in, so the search makes room by ending.
+    if (input_source_ended() || input_buffer_full()) return true;
+    char line[LINE_SIZE], word[WORD_SIZE];
+    int offset = 0;
+    for (int next; (next = input_peek_line(offset, line, LINE_SIZE)) >= 0;) {
+        // A ponder search gives way to whatever the interface says.
+        if (pondering) return true;
+        first_word(line, word, WORD_SIZE);
+        if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "?") == 0) {
+            // Stop now (move now, or leave the analysis); the line is used up here.
+            if (word[0] == 'e' && analyze_mode) exit_seen_in_analysis = true;
+            input_drop_line(offset);
+            return true;
+        }
+        if (changes_game(word)) return true;
+        if (word[0] == '\0' || is_no_op(word)) {
+            input_drop_line(offset);  // nothing to do for it, now or later
+            continue;
+        }
+        offset = next;  // handled in its turn once the search is over
+    }
+    return false;
+}
