@@ -38,6 +38,20 @@ TEST(TestSuiteAsciiBoard, TwentyThreeLabelledBoards) {
     std::string sides;
     for (const Shown& s : shown) sides += s.side;
     EXPECT_EQ(sides, "bwbwwwwwwwwwbwwbwbwbbwb");
+    // Each position is searched and its move reported.
+    EXPECT_EQ(count_of(run.output, "\n\n  Mi jugada: "), 23);
+}
+
+TEST(TestSuiteAsciiBoard, LeavesTheLastPositionWithTheEnginesMove) {
+    // Entry 23 has black to move; the engine's move is played and the board is
+    // not redrawn by the search, so D shows white to move.
+    const EngineRun run = run_engine("TEST\nD\nQ\n", 120000);
+    const std::size_t last = run.output.rfind("Mi jugada: ");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    const std::string after = run.output.substr(last);
+    EXPECT_EQ(count_of(after, " BLANCAS JUEGAN \n"), 1) << after;
+    EXPECT_EQ(count_of(after, "NEGRAS JUEGAN"), 0) << after;
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -27,6 +27,19 @@ EngineRun xboard_session(const std::string& commands) {
     return run;
 }
 
+int move_lines(const std::string& text) {
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), MOVE_LINE),
+                                          std::sregex_iterator()));
+}
+
+// The squares of the first move line at or after from ("e2e4"), or "".
+std::string first_move(const std::string& text, std::size_t from = 0) {
+    std::smatch m;
+    const std::string rest = text.substr(from);
+    if (!std::regex_search(rest, m, MOVE_LINE)) return "";
+    return m.str().substr(5, 4);
+}
+
 TEST(Xboard, Features) {
     const EngineRun run = xboard_session("protover 2\n");
     EXPECT_EQ(run.output,
@@ -76,6 +89,149 @@ TEST(Xboard, Setboard) {
     EXPECT_EQ(run.output,
               "Error (unknown command): e2e4\ntellusererror Illegal position\ntellusererror Illegal position\n"
               "tellusererror Illegal position\n");
+}
+
+TEST(Xboard, NewThenMoveIsAnswered) {
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\ne2e4\n");
+    ASSERT_TRUE(wait_for(engine, PROMPT));
+    ASSERT_TRUE(wait_for(engine, "  \n", 60000, engine.output.find(PROMPT))) << engine.output;
+    const std::string out = protocol_part(engine.output);
+    EXPECT_EQ(move_lines(out), 1) << out;
+    EXPECT_EQ(out.rfind("move ", 0), 0u) << out;  // nothing before it
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, ForceMovesThenGo) {
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nforce\ne2e4\ne7e5\nping 1\n");
+    ASSERT_TRUE(wait_for(engine, "pong 1\n"));
+    EXPECT_EQ(protocol_part(engine.output), "pong 1\n");  // moves in force mode are not answered
+    send(engine, "st 1\ngo\n");
+    ASSERT_TRUE(wait_for(engine, "  \n", 60000, engine.output.find("pong 1\n")));
+    const std::string move = first_move(engine.output);
+    ASSERT_EQ(move.size(), 4u);
+    // A white man moves: from the first two ranks or the pawn on e4.
+    EXPECT_TRUE(move[1] == '1' || move[1] == '2' || move.substr(0, 2) == "e4") << move;
+    // The engine goes on playing white: black's move is answered.
+    const std::size_t before = engine.output.size();
+    send(engine, "b8c6\n");
+    ASSERT_TRUE(wait_for(engine, "  \n", 60000, before));
+    EXPECT_EQ(move_lines(engine.output), 2) << engine.output;
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+// After 1. e4 e5 the engine has no book reply, so go starts a real search.
+const std::string OPENED = "xboard\nnew\nforce\ne2e4\ne7e5\n";
+
+TEST(Xboard, LinesDuringASearchWaitForIt) {
+    // time, otim and ping sent while the engine thinks leave the search running
+    // (it goes deep enough to print thinking lines); the ping is answered after
+    // the move.
+    EngineProcess engine = start_engine();
+    send(engine, OPENED + "st 3\ngo\ntime 5000\notim 5000\nping 3\n");
+    ASSERT_TRUE(wait_for(engine, "pong 3\n"));
+    const std::string out = protocol_part(engine.output);
+    EXPECT_EQ(move_lines(out), 1) << out;
+    EXPECT_LT(out.find("move "), out.find("pong 3\n")) << out;
+    EXPECT_LT(out.find("    "), out.find("move ")) << out;  // a thinking line came first
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, GameCommandEndsASearch) {
+    // force during a long search: the search ends, its move is played, and force
+    // is handled after it (the interface takes the move back with undo).
+    EngineProcess engine = start_engine();
+    send(engine, OPENED + "st 600\ngo\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send(engine, "force\nping 4\n");
+    ASSERT_TRUE(wait_for(engine, "pong 4\n", 20000)) << engine.output;
+    EXPECT_EQ(move_lines(engine.output), 1) << engine.output;
+    // In force mode now: a move is played without an answer.
+    send(engine, "undo\ng1f3\nping 5\n");
+    ASSERT_TRUE(wait_for(engine, "pong 5\n", 20000));
+    EXPECT_EQ(move_lines(engine.output), 1);
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, QuitDuringASearchEndsWithStatusZero) {
+    EngineProcess engine = start_engine();
+    send(engine, OPENED + "st 600\ngo\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    send(engine, "quit\n");
+    EXPECT_EQ(wait_exit(engine, 20000), 0) << engine.output;
+}
+
+TEST(Xboard, ExitInTheSameWriteAsAnalyzeEndsIt) {
+    // Both lines are in the reader's buffer before the analysis starts.
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nanalyze\nexit\nping 7\n");
+    ASSERT_TRUE(wait_for(engine, "pong 7\n", 20000)) << engine.output;
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    // The analysis is over: a move is only played.
+    send(engine, "e2e4\nping 8\n");
+    ASSERT_TRUE(wait_for(engine, "pong 8\n", 20000));
+    EXPECT_EQ(move_lines(engine.output), 0) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, MoveDuringAnalysisIsPlayedAndAnalysed) {
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nanalyze\n");
+    // Thinking lines come from the sixth iteration on: "depth score time nodes    moves".
+    ASSERT_TRUE(wait_for(engine, "    ", 60000)) << engine.output;
+    send(engine, "e2e4\n");
+    const std::size_t sent = engine.output.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(wait_for(engine, "    ", 60000, sent));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    send(engine, "exit\nping 1\n");
+    ASSERT_TRUE(wait_for(engine, "pong 1\n", 20000)) << engine.output;
+    // After e2e4 the lines show black's moves: the new position was analysed.
+    const std::regex black_line("(^|\n)[0-9]+ +-?[0-9]+ [0-9]+ [0-9]+    [ NBRQK][a-h][78][-x]");
+    std::smatch m;
+    const std::string after = engine.output.substr(sent);
+    EXPECT_TRUE(std::regex_search(after, m, black_line)) << after;
+    // And e2e4 is on the board: it cannot be played again, black's reply can.
+    send(engine, "force\ne2e4\ne7e5\nping 2\n");
+    ASSERT_TRUE(wait_for(engine, "pong 2\n", 20000));
+    EXPECT_EQ(count_of(engine.output, "Error (unknown command): e2e4\n"), 1);
+    EXPECT_EQ(count_of(engine.output, "Error"), 1) << engine.output;
+    EXPECT_EQ(move_lines(engine.output), 0);
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, EndOfInputEndsAnAnalysis) {
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nanalyze\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine, 20000), 1) << engine.output;
+}
+
+TEST(Xboard, PonderSearchGivesWayToTheOpponentsMove) {
+    // hard: after its move the engine searches on, for up to three times its
+    // 5-second budget; the opponent's move ends that search and is answered
+    // within the budget of the answer (twice 5 seconds at most).
+    EngineProcess engine = start_engine();
+    send(engine, OPENED + "playother\nhard\nst 5\ng1f3\n");  // the engine is black after 2. Nf3
+    ASSERT_TRUE(wait_for(engine, PROMPT));
+    ASSERT_TRUE(wait_for(engine, "  \n", 60000, engine.output.find(PROMPT))) << engine.output;
+    const std::size_t first = engine.output.size();
+    send(engine, "b1c3\n");  // legal after any black reply: none checks, none reaches c3
+    ASSERT_TRUE(wait_for(engine, "  \n", 14000, first)) << engine.output.substr(first);
+    EXPECT_EQ(move_lines(protocol_part(engine.output)), 2) << engine.output;
+    EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine, 20000), 1);
 }
 
 }  // namespace

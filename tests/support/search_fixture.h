@@ -1,7 +1,8 @@
 // tests/support/search_fixture.h: what the search tests share. The searches poll
-// standard input (a waiting key ends a console search), so the fixture points it
-// at an empty file, and it starts every test from a new game with the settings
-// a test can rely on.
+// standard input (a waiting key ends a console search; in xboard mode the end of
+// input ends it too, since the interface has gone), so the fixture points it at
+// an empty pipe that stays open, and it starts every test from a new game with
+// the settings a test can rely on.
 #pragma once
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,10 +19,13 @@
 class SearchTest : public testing::Test {
    protected:
     void SetUp() override {
-        const int null_input = open("/dev/null", O_RDONLY);
-        ASSERT_GE(null_input, 0);
-        ASSERT_GE(dup2(null_input, 0), 0);
-        close(null_input);
+        static int quiet_input = -1;  // read end; the write end stays open and silent
+        if (quiet_input < 0) {
+            int ends[2];
+            ASSERT_EQ(pipe(ends), 0);
+            quiet_input = ends[0];
+        }
+        ASSERT_GE(dup2(quiet_input, 0), 0);
         new_game();
         xboard_mode = 0;
         search_quiet = false;
