@@ -110,7 +110,7 @@ void set_level(const char* args) {
 }
 
 // A search started by the loop. A ponder search left behind by the last one is
-// over; an "exit" taken in during an analysis ends analyse mode.
+// over; an "exit" taken in during an analysis ends analysis mode.
 void xboard_think() {
     pondering = 0;
     exit_seen_in_analysis = false;
@@ -119,7 +119,7 @@ void xboard_think() {
     exit_seen_in_analysis = false;
 }
 
-// Game-level take-back of n plies, when more than min_history entries are there.
+// Game-level take-back of plies moves, when at least min_history entries are there.
 void take_back(int plies, int min_history) {
     if (pos.history_count < min_history) return;
     for (int i = 0; i < plies; ++i) unmake_move();

@@ -91,6 +91,17 @@ TEST(Xboard, Setboard) {
               "tellusererror Illegal position\n");
 }
 
+TEST(Xboard, AGameTooLongForTheHistory) {
+    // Knights out and back: 1856 plies fill the part of the history a game may
+    // use; the next move is refused with its own message, while a take-back
+    // makes room for one again.
+    std::string moves;
+    const char* cycle[] = {"g1f3\n", "g8f6\n", "f3g1\n", "f6g8\n"};
+    for (int i = 0; i < 1856; ++i) moves += cycle[i % 4];
+    const EngineRun run = xboard_session("force\n" + moves + "g1f3\nundo\nf6g8\nping 1\n");
+    EXPECT_EQ(run.output, "Illegal move (game too long): g1f3\npong 1\n");
+}
+
 TEST(Xboard, NewThenMoveIsAnswered) {
     EngineProcess engine = start_engine();
     send(engine, "xboard\nnew\ne2e4\n");
@@ -178,6 +189,19 @@ TEST(Xboard, ExitInTheSameWriteAsAnalyzeEndsIt) {
     send(engine, "e2e4\nping 8\n");
     ASSERT_TRUE(wait_for(engine, "pong 8\n", 20000));
     EXPECT_EQ(move_lines(engine.output), 0) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(Xboard, ExitAfterAnAnalysisEndedByItself) {
+    // A depth-1 analysis is over before exit arrives: exit still leaves analysis
+    // mode, quietly, and a later move is only played.
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nsd 1\nanalyze\nping 1\n");
+    ASSERT_TRUE(wait_for(engine, "pong 1\n", 20000)) << engine.output;
+    send(engine, "exit\ne2e4\nping 2\n");
+    ASSERT_TRUE(wait_for(engine, "pong 2\n", 20000)) << engine.output;
+    EXPECT_EQ(protocol_part(engine.output), "pong 1\npong 2\n");
     close_input(engine);
     EXPECT_EQ(wait_exit(engine), 1);
 }
