@@ -91,6 +91,13 @@ TEST(Xboard, Setboard) {
               "tellusererror Illegal position\n");
 }
 
+TEST(Xboard, ChangingTheSideDropsTheEnPassantSquare) {
+    // After e2e4 the square e3 belongs to black's turn; with white given the move
+    // it must not let the d2 and f2 pawns "capture" onto it.
+    const EngineRun run = xboard_session("force\ne2e4\nwhite\nd2e3\nf2e3\nforce\nd2d3\nping 1\n");
+    EXPECT_EQ(run.output, "Error (unknown command): d2e3\nError (unknown command): f2e3\npong 1\n");
+}
+
 TEST(Xboard, AGameTooLongForTheHistory) {
     // Knights out and back: 1856 plies fill the part of the history a game may
     // use; the next move is refused with its own message, while a take-back
@@ -254,6 +261,21 @@ TEST(Xboard, PonderSearchGivesWayToTheOpponentsMove) {
     ASSERT_TRUE(wait_for(engine, "  \n", 14000, first)) << engine.output.substr(first);
     EXPECT_EQ(move_lines(protocol_part(engine.output)), 2) << engine.output;
     EXPECT_EQ(engine.output.find("Error"), std::string::npos) << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine, 20000), 1);
+}
+
+TEST(Xboard, GoAfterAPonderSearchPlays) {
+    // The ponder search after the engine's reply is ended by force; the go that
+    // follows is an ordinary search and plays white's move.
+    EngineProcess engine = start_engine();
+    send(engine, "xboard\nnew\nhard\nst 1\ne2e4\n");
+    ASSERT_TRUE(wait_for(engine, PROMPT));
+    ASSERT_TRUE(wait_for(engine, "  \n", 60000, engine.output.find(PROMPT))) << engine.output;
+    const std::size_t first = engine.output.size();
+    send(engine, "force\ngo\n");
+    ASSERT_TRUE(wait_for(engine, "  \n", 20000, first)) << engine.output.substr(first);
+    EXPECT_EQ(move_lines(protocol_part(engine.output)), 2) << engine.output;
     close_input(engine);
     EXPECT_EQ(wait_exit(engine, 20000), 1);
 }
