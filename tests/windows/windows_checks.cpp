@@ -145,4 +145,61 @@ TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Identical searches through the xboard loop: the same fixed-depth searches
+// print the same moves, scores and node counts as the Linux program; only the
+// times may differ. A 32-bit build is where integer widths would show.
+// ---------------------------------------------------------------------------
+
+// A selection of the bench positions: openings, middlegames, endings.
+const std::vector<std::string> SEARCH_POSITIONS = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkb1r/pp2pppp/5n2/2pp4/3P4/2P1PN2/PP3PPP/RNBQKB1R b KQkq - 0 4",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "8/8/1p4k1/p1p3p1/P1P3P1/1P4K1/8/8 w - - 0 1",
+    "8/8/8/4k3/8/8/3KP3/8 w - - 0 1",
+    "2qbr1n1/3b1kp1/2pBpn1p/1p2PP2/p2P4/1BP5/P3Q1PP/4RRK1 w - -",
+    "r1b2r2/3pNpkp/3pn1p1/2pN3P/2PnP3/q3QP2/4BKP1/1R5R w - -",
+    "8/3b4/5k2/2pPnp2/1pP4N/pP1B2P1/P3K3/8 b - - ",
+};
+constexpr int SEARCH_DEPTH = 7;  // thinking lines start at iteration 6
+
+// One xboard session: each search is waited for before the next is sent, since
+// a line that arrives during a search is read and dropped there.
+std::string xboard_searches(const std::string& command) {
+    EngineProcess engine = start(command);
+    send(engine, "xboard\nprotover 2\n");
+    EXPECT_TRUE(wait_for(engine, "done=1\n", 60000));
+    for (const std::string& fen : SEARCH_POSITIONS) {
+        const std::size_t from = engine.output.size();
+        send(engine, "setboard " + fen + "\nsd " + std::to_string(SEARCH_DEPTH) + "\ngo\n");
+        EXPECT_TRUE(wait_for(engine, "\nmove ", 300000, from)) << fen;
+        EXPECT_TRUE(wait_for(engine, "\n", 10000, engine.output.find("\nmove ", from) + 1)) << fen;
+    }
+    send(engine, "quit\n");
+    EXPECT_EQ(wait_exit(engine), 0);
+    const std::size_t features = engine.output.find("feature ");
+    return features == std::string::npos ? "" : engine.output.substr(features);
+}
+
+// An xboard thinking line is "depth score centiseconds nodes  line": the
+// centiseconds go.
+std::string without_xboard_times(const std::string& output) {
+    static const std::regex TIME(R"((^|\n)(\d+ +-?\d+ )\d+ )");
+    return std::regex_replace(output, TIME, "$1$2- ");
+}
+
+TEST(SameSearch, XboardFixedDepthMatchesTheLinuxProgram) {
+    if (windows_engine().empty()) GTEST_SKIP() << "no TAVRENA_ENGINE";
+    const std::string linux_run = without_xboard_times(xboard_searches(""));
+    const std::string windows_run = without_xboard_times(xboard_searches(windows_engine()));
+    const int searches = static_cast<int>(SEARCH_POSITIONS.size());
+    EXPECT_EQ(count_of(linux_run, "\nmove "), searches) << linux_run;
+    EXPECT_GE(count_of(linux_run, "\n7 "), searches) << linux_run;
+    EXPECT_EQ(windows_run, linux_run);
+}
+
 }  // namespace
