@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with dpkg, starts the installed engine the
 # way xboard does (the command of its engine-list entry, found on a user's PATH) for
-# a protover exchange, and removes the package again. The package is purged on every
+# a protover exchange, checks that Debian's xboard, run headless, adds the engine to
+# its engine list, and removes the package again. The package is purged on every
 # way out, and a copy left installed by an earlier run is purged first.
 # Run as root (or with sudo available); tools/test-all.sh runs it.
 set -euo pipefail
@@ -20,8 +21,39 @@ fail() {
   echo "deb-install-check: $*" >&2
   exit 1
 }
-trap purge EXIT
+xboard_home=$(mktemp -d)
+trap 'purge; rm -rf "$xboard_home"' EXIT
 
+# One headless xboard session, its settings kept in $xboard_home: once xboard has set
+# up its first game (its debug log says Reset), SIGINT makes it save them and leave.
+# (The inner script's variables are its own, expanded when it runs.)
+# shellcheck disable=SC2016
+xboard_session() {
+  PATH="$PATH:/usr/games" timeout 120 xvfb-run -a sh -c '
+    settings=$1/settings debug=$1/debug.txt
+    rm -f "$debug"
+    xboard -ncp -settingsFile "$settings" -saveSettingsFile "$settings" \
+      -debug -nameOfDebugFile "$debug" &
+    xb=$!
+    tries=0
+    until grep -q "^Reset(" "$debug" 2>/dev/null || [ "$tries" -ge 600 ]; do
+      sleep 0.1
+      tries=$((tries + 1))
+    done
+    kill -INT "$xb"
+    wait "$xb"
+  ' sh "$xboard_home" >"$xboard_home/session.log" 2>&1 || true
+  [ -s "$xboard_home/settings" ] || fail "xboard saved no settings: $(cat "$xboard_home/session.log")"
+}
+
+# The engine list in the saved settings, one entry a line.
+xboard_engines() {
+  awk '/^-firstChessProgramNames \{/ { inside = 1; sub(/^-firstChessProgramNames \{/, "") }
+       inside && /^\}/ { exit }
+       inside { print }' "$xboard_home/settings"
+}
+
+tools/install-deps.sh install gui
 cmake --workflow --preset deb
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
 deb=build/release/tavrena_${version}_$(dpkg --print-architecture).deb
@@ -31,6 +63,12 @@ if dpkg-query -W tavrena >/dev/null 2>&1; then
   echo "deb-install-check: purging the tavrena package an earlier run left behind"
   purge
 fi
+# xboard adds the entries that are newer than the settings it saved last: save them
+# once before the installation, and let a second pass, since both times count whole
+# seconds.
+xboard_session
+! grep -qx tavrena <<<"$(xboard_engines)" || fail "xboard lists tavrena before the installation"
+sleep 1
 installed_after=$(date +%s)
 "${as_root[@]}" dpkg --install "$deb"
 
@@ -54,9 +92,16 @@ grep -q '^\(Su jugada: \)\?feature name=0 myname="Tavrena_II 1\.30"' <<<"$output
 $output"
 [ "$status" -eq 0 ] || fail "exit status $status after quit, expected 0"
 
+# Debian's xboard, started after the installation, puts the engine in its list.
+xboard_session
+engines=$(xboard_engines)
+grep -qx "$entry_command" <<<"$engines" ||
+  fail "xboard did not add '$entry_command' to its engine list, which reads:
+$engines"
+
 "${as_root[@]}" dpkg --purge tavrena
 ! dpkg-query -W tavrena >/dev/null 2>&1 || fail "still known to dpkg after purge"
 for path in /usr/games/tavrena "$entry" /usr/share/man/man6/tavrena.6.gz; do
   [ ! -e "$path" ] || fail "$path is left after purge"
 done
-echo "deb-install-check: $deb installs, answers protover 2 and purges cleanly"
+echo "deb-install-check: $deb installs, answers protover 2, joins xboard's engine list and purges cleanly"
