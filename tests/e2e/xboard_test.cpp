@@ -150,7 +150,7 @@ TEST(Xboard, LinesDuringASearchWaitForIt) {
     // (it goes deep enough to print thinking lines); the ping is answered after
     // the move.
     EngineProcess engine = start_engine();
-    send(engine, OPENED + "st 3\ngo\ntime 5000\notim 5000\nping 3\n");
+    send(engine, OPENED + "st 5\ngo\ntime 5000\notim 5000\nping 3\n");
     ASSERT_TRUE(wait_for(engine, "pong 3\n"));
     const std::string out = protocol_part(engine.output);
     EXPECT_EQ(move_lines(out), 1) << out;
