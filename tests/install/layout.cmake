@@ -43,10 +43,16 @@ foreach(case IN LISTS cases)
   file(READ "${SOURCE_DIR}/packaging/tavrena.6" source)
   expect_equal("${name}: installed manual page" "${installed}" "${source}")
 
-  # xboard's plugin entry: the format line, the command that starts the engine (the
-  # program's name, found on the PATH as Debian's engines do), the variants.
+  # xboard's plugin entry, installed as written: the format line, the command that
+  # starts the engine (the program's name, found on the PATH as Debian's engines
+  # do), the variants.
   file(READ "${root}/${under}/share/games/plugins/xboard/tavrena.eng" entry)
-  expect_equal("${name}: xboard entry" "${entry}" "plugin spec 0.0\ntavrena\nchess\n")
+  file(READ "${SOURCE_DIR}/packaging/tavrena.eng" entry_source)
+  expect_equal("${name}: xboard entry" "${entry}" "${entry_source}")
+  string(REGEX MATCH "^plugin [a-z]+ 0\\.0\ntavrena\nchess\n$" entry_lines "${entry}")
+  if(NOT entry_lines)
+    message(FATAL_ERROR "${name}: the xboard entry does not name tavrena for chess: ${entry}")
+  endif()
   # xboard adds entries newer than its saved settings, so the entry is dated now.
   file(TIMESTAMP "${root}/${under}/share/games/plugins/xboard/tavrena.eng" dated "%s")
   if(dated LESS installed_after)
