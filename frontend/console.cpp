@@ -107,6 +107,8 @@ void set_level() {
 
 int console_command(char* line) {
     if (std::strcmp(line, "XBOARD") == 0) {
+        // End the prompt's line, so the interface reads the first feature line whole.
+        std::printf("\n");
         xboard_mode = 1;
         xboard_loop();
         return 1;

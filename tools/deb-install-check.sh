@@ -83,11 +83,11 @@ program=$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games command 
   fail "the entry's command '$entry_command' is not on the PATH"
 [ "$program" = /usr/games/tavrena ] || fail "the entry's command is $program, not /usr/games/tavrena"
 
-# What xboard sends first. The first feature line follows the console's prompt,
-# which ends in no newline, on the same line. quit ends the engine with status 0.
+# What xboard sends first: the first feature line must start a line of its own,
+# or xboard would not read it. quit ends the engine with status 0.
 status=0
 output=$(printf 'xboard\nprotover 2\nquit\n' | timeout 60 "$program") || status=$?
-grep -q '^\(Su jugada: \)\?feature name=0 myname="Tavrena_II 1\.30"' <<<"$output" ||
+grep -q '^feature name=0 myname="Tavrena_II 1\.30"' <<<"$output" ||
   fail "no feature line naming Tavrena_II 1.30 after protover 2; the engine printed:
 $output"
 [ "$status" -eq 0 ] || fail "exit status $status after quit, expected 0"

@@ -14,10 +14,11 @@ namespace {
 const std::string PROMPT = "Su jugada: ";
 const std::regex MOVE_LINE("move [a-h][1-8][a-h][1-8][nbrq]?  \n");
 
-// What the engine printed after it entered the protocol.
+// What the engine printed after it entered the protocol: the console's prompt
+// and the newline that ends its line come first.
 std::string protocol_part(const std::string& output) {
-    const std::size_t at = output.find(PROMPT);
-    return at == std::string::npos ? "" : output.substr(at + PROMPT.size());
+    const std::size_t at = output.find(PROMPT + "\n");
+    return at == std::string::npos ? "" : output.substr(at + PROMPT.size() + 1);
 }
 
 // A whole session with standard input closed at its end (no search may run).
@@ -41,6 +42,9 @@ std::string first_move(const std::string& text, std::size_t from = 0) {
 }
 
 TEST(Xboard, Features) {
+    // The console's prompt has no line end; the switch to the protocol ends its
+    // line, so the interface reads the first feature line whole.
+    EXPECT_NE(run_engine("xboard\nprotover 2\n").output.find("\nfeature name=0 myname="), std::string::npos);
     const EngineRun run = xboard_session("protover 2\n");
     EXPECT_EQ(run.output,
               "feature name=0 myname=\"Tavrena_II 1.30\"\n"
