@@ -41,10 +41,7 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
             } else {
                 score = alpha + 1;  // no reduced search: go straight to the full one
             }
-            if (score > alpha) {
-                score = -search(-alpha - 1, -alpha, n, 1, g);
-                if (alpha < score && score < beta) score = -search(-beta, -alpha, n, 1, g);
-            }
+            score = verify_later_move(score, alpha, beta, n, g);
         }
         unmake_move();
         if (stop_search) return beta;

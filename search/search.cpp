@@ -54,6 +54,14 @@ std::int32_t late_move_reduction(std::int32_t depth, std::int32_t k) {
     return (k > 11 ? depth / 16 + 2 : 2) + (depth > 7 ? 2 * (k / 16) : 0);
 }
 
+std::int32_t verify_later_move(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
+                               std::int32_t gives_check) {
+    if (score <= alpha) return score;
+    score = -search(-alpha - 1, -alpha, depth, 1, gives_check);
+    if (alpha < score && score < beta) score = -search(-beta, -alpha, depth, 1, gives_check);
+    return score;
+}
+
 std::int32_t search_extension(const Move& m, std::int32_t gives_check, bool pv_node, std::int32_t depth) {
     const int child_ply = pos.ply;  // m has been made
     // 1. Into a pawn ending by taking a piece: look two plies further.
@@ -291,10 +299,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
             } else {
                 score = alpha + 1;  // no reduced search: go straight to the full one
             }
-            if (score > alpha) {
-                score = -search(-alpha - 1, -alpha, n, 1, g);
-                if (alpha < score && score < beta) score = -search(-beta, -alpha, n, 1, g);
-            }
+            score = verify_later_move(score, alpha, beta, n, g);
         }
         unmake_move();
         if (stop_search) return beta;

@@ -126,6 +126,11 @@ bool advanced_pawn_move(const Move& m);
 std::int32_t null_move_reduction(std::int32_t depth, std::int32_t eval, std::int32_t beta);
 std::int32_t late_move_reduction(std::int32_t depth, std::int32_t k);
 std::int32_t search_extension(const Move& m, std::int32_t gives_check, bool pv_node, std::int32_t depth);
+// The principal-variation test of a later move: when its first (narrow or
+// reduced) score beats alpha, search it again at full depth with the null window,
+// and once more with the full window when it lands inside (alpha, beta).
+std::int32_t verify_later_move(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
+                               std::int32_t gives_check);
 // The opponent's replies at ply 1 (reply_search.cpp).
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 // Captures and queen promotions below the horizon (quiesce.cpp).
