@@ -6,6 +6,7 @@
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
 #   install  the Debian package tools and the manual page renderers the
 #            installation tests and tools/deb-install-check.sh use
+#   soak     fairymax, the opponent of the soak test
 set -euo pipefail
 
 groups=("$@")
@@ -20,6 +21,7 @@ for group in "${groups[@]}"; do
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     install) packages+=(dpkg-dev groff-base man-db) ;;
+    soak) packages+=(fairymax) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/install-deps.sh build windows fuzz install gui
+tools/install-deps.sh build windows fuzz install gui soak
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 # The Windows programs, cross-built and tested under Wine, driven by the test

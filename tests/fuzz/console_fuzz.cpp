@@ -22,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_upper_case(line);
         // TEST searches 23 positions for a minute each, whatever the depth cap.
         if (std::strcmp(line, "TEST") == 0) continue;
-        // XBOARD hands the rest of the input to the xboard loop, whose quit would
-        // end the process; the xboard harness covers that loop.
-        if (std::strcmp(line, "XBOARD") == 0) break;
+        // XBOARD hands the rest of the input to the xboard loop for good.
+        if (std::strcmp(line, "XBOARD") == 0) {
+            xboard_mode = 1;
+            fuzz_xboard_session();
+            break;
+        }
         fuzz_keep_search_tiny();
         if (console_command(line)) break;  // Q, QUIT or EXIT
         fuzz_check(line);

@@ -23,6 +23,7 @@ std::vector<char> input;      // the whole of standard input for this run
 std::size_t input_read = 0;   // bytes already handed to the engine
 
 constexpr std::int32_t FUZZ_MAX_DEPTH = 2;
+constexpr int XBOARD_LINE_SIZE = 256;  // as xboard_loop reads: 255 characters with the line end
 
 // Zeroes size bytes at start: the whole pages in between are handed back to the
 // kernel, which maps zero pages in on the next touch.
@@ -104,6 +105,20 @@ void fuzz_check(const char* step) {
     std::fflush(stdout);
     std::fprintf(stderr, "position unsound after %s: %s\n", step, fault);
     std::abort();
+}
+
+void fuzz_xboard_session() {
+    xboard_begin();
+    char line[XBOARD_LINE_SIZE];
+    while (input_read_piece(line, XBOARD_LINE_SIZE)) {
+        const char* word = line;
+        while (*word == ' ' || *word == '\t') ++word;
+        if (std::strncmp(word, "quit", 4) == 0 && (word[4] == '\0' || std::isspace(static_cast<unsigned char>(word[4]))))
+            continue;
+        fuzz_keep_search_tiny();
+        xboard_command(line);
+        fuzz_check(line);
+    }
 }
 
 void fuzz_upper_case(char* text) {

@@ -23,5 +23,9 @@ void fuzz_keep_search_tiny();
 // board, when there is one.
 void fuzz_check(const char* step);
 
+// The xboard loop over the rest of the input, as xboard_loop runs it, checking
+// the position after every line. quit is skipped: it would end the process.
+void fuzz_xboard_session();
+
 // Upper-cases text in place, as the console's reader does.
 void fuzz_upper_case(char* text);

@@ -47,12 +47,13 @@ bool read_some(EngineProcess& engine, int wait_ms) {
 
 }  // namespace
 
-EngineProcess start_engine() {
+EngineProcess start_engine() { return start_program(engine_command()); }
+
+EngineProcess start_program(const std::vector<std::string>& words) {
     EngineProcess engine;
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return engine;
     signal(SIGPIPE, SIG_IGN);
-    const std::vector<std::string> words = engine_command();
     engine.pid = fork();
     if (engine.pid == 0) {
         dup2(in_pipe[0], 0);

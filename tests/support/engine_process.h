@@ -11,6 +11,7 @@
 // suite named *AsciiBoard*, or name it in tests/windows/CMakeLists.txt.
 #pragma once
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 struct EngineProcess {
@@ -23,6 +24,8 @@ struct EngineProcess {
 };
 
 EngineProcess start_engine();
+// Any other program (an opponent engine), its words in argv, with the same pipes.
+EngineProcess start_program(const std::vector<std::string>& argv);
 void send(EngineProcess& engine, const std::string& text);
 void close_input(EngineProcess& engine);
 // Reads output until it contains text (after position from), or the time is up.
