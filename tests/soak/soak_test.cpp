@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* FAIRYMAX = "/usr/games/fairymax";
-constexpr int CLOCK_MS = 10000;   // each side, sudden death
+constexpr int CLOCK_MS = 6000;    // each side, sudden death
 constexpr int PLY_CAP = 200;      // longer games are adjudicated drawn
 constexpr int GRACE_MS = 5000;    // wait this long past a flag before calling it a hang
 
@@ -106,7 +106,7 @@ Outcome fail(Game& g, const std::string& why) {
 
 Outcome play_game(Game& g) {
     new_game();
-    for (Player* p : g.side) send(p->process, "new\neasy\nlevel 0 0:10 0\n");
+    for (Player* p : g.side) send(p->process, "new\neasy\nlevel 0 0:06 0\n");
     send_clocks(g, 0);
     send(g.side[0]->process, "go\n");
     for (int ply = 0;; ++ply) {
