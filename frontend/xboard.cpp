@@ -122,17 +122,20 @@ void xboard_think() {
 // Game-level take-back of plies moves, when at least min_history entries are there.
 void take_back(int plies, int min_history) {
     if (pos.history_count < min_history) return;
-    for (int i = 0; i < plies; ++i) unmake_move();
+    for (int i = 0; i < plies; ++i) unmake_game_move();
     if (pos.ply < 0) pos.ply = 0;
     if (analyze_mode) xboard_think();  // analyse the position gone back to
 }
 
 // white / black: that side moves next, the engine plays the other. An
 // en-passant square belongs to the side that was to move, so a change drops it.
+// The move stays where it is while the side to move is in check: the other side
+// could take the king, which no move generator or search is made for.
 void set_side(int side) {
-    if (pos.side_to_move != side) pos.ep_square = 0;
-    pos.side_to_move = side;
     engine_side = -side;
+    if (pos.side_to_move == side || in_check(pos.side_to_move)) return;
+    pos.ep_square = 0;
+    pos.side_to_move = side;
     compute_hash_key();
 }
 
