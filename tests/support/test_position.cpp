@@ -12,4 +12,4 @@ std::string position_fault_text() {
     return fault ? fault : "";
 }
 
-std::string shared_path(const std::string& name) { return std::string(TAVRENA_SHARED_DIR) + "/" + name; }
+std::string test_data_path(const std::string& name) { return std::string(TAVRENA_TEST_DATA_DIR) + "/" + name; }

@@ -9,8 +9,8 @@ template <typename Fn>
 std::string printed_by(Fn fn);
 // The invariant checker's verdict as text: "" when sound.
 std::string position_fault_text();
-// Where the shared test data lives (perft figures).
-std::string shared_path(const std::string& name);
+// Where the test data of the tree lives (tests/data: perft figures).
+std::string test_data_path(const std::string& name);
 
 #include <cstdio>
 #include <gtest/gtest.h>

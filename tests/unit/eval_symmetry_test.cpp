@@ -168,7 +168,7 @@ void walk(int depth, const std::string& origin, Tally& tally) {
 
 std::vector<std::string> perft_fens() {
     std::vector<std::string> fens;
-    std::ifstream file(shared_path("perft/standard.epd"));
+    std::ifstream file(test_data_path("perft.epd"));
     for (std::string line; std::getline(file, line);)
         if (line.find(';') != std::string::npos) fens.push_back(line.substr(0, line.find(';')));
     return fens;

@@ -19,7 +19,7 @@ struct PerftLine {
 
 std::vector<PerftLine> standard_lines() {
     std::vector<PerftLine> lines;
-    std::ifstream file(shared_path("perft/standard.epd"));
+    std::ifstream file(test_data_path("perft.epd"));
     for (std::string text; std::getline(file, text);) {
         const std::size_t semicolon = text.find(';');
         if (semicolon == std::string::npos) continue;
