@@ -177,6 +177,10 @@ void new_game();
 // the starting position set up instead.
 void load_fen(const char* fen);
 
+// Counts the games set up: new_game and load_fen add one, so a new value means
+// a new game (the opening book looks again).
+extern std::uint32_t game_number;
+
 // True when the game has used up the history stack it may use; no further game
 // move may then be played (the search line needs the rest).
 bool game_too_long();

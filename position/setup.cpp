@@ -89,9 +89,12 @@ const char* next_field(const char* p) { return *p ? p + 1 : p; }
 
 }  // namespace
 
+std::uint32_t game_number = 0;
+
 bool game_too_long() { return pos.history_count >= GAME_PLY_LIMIT; }
 
 void new_game() {
+    ++game_number;
     search_time_ms = 20000;
     fill_square_distance();
     pos.board = INITIAL_BOARD;
@@ -125,6 +128,7 @@ void new_game() {
 }
 
 void load_fen(const char* fen) {
+    ++game_number;
     const char* p = fen;
 
     // 1-2. Placement, from a8 rank by rank. A run that would leave the 64

@@ -1,0 +1,171 @@
+// The opening book from a file, through the program's front ends: games with
+// Debian's book (gnuchess-book), and files that cannot be used.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_process.h"
+
+namespace {
+
+const std::string DEBIAN_BOOK = TAVRENA_DEBIAN_BOOK;
+
+// The moves of the starting position in Debian's book.bin and their weights
+// (of 30797 in all), as the file holds them.
+const std::map<std::string, int> DEBIAN_FIRST_MOVES = {
+    {"e2e4", 12135}, {"d2d4", 11257}, {"g1f3", 3745}, {"c2c4", 3294}, {"g2g3", 243}, {"b2b3", 38}, {"f2f4", 35},
+    {"b1c3", 16},    {"b2b4", 16},    {"e2e3", 7},    {"d2d3", 5},    {"g2g4", 4},    {"a2a3", 2},
+};
+
+std::string scratch(const std::string& name) {
+    return testing::TempDir() + "tavrena-e2e-book-" + std::to_string(getpid()) + "-" + name;
+}
+
+// A book file of records (key, Polyglot move, weight).
+std::string write_book(const std::string& name, const std::vector<std::array<std::uint64_t, 3>>& records) {
+    const std::string path = scratch(name);
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& [key, move, weight] : records) {
+        unsigned char bytes[16] = {};
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(key >> (56 - 8 * i));
+        bytes[8] = static_cast<unsigned char>(move >> 8), bytes[9] = static_cast<unsigned char>(move);
+        bytes[10] = static_cast<unsigned char>(weight >> 8), bytes[11] = static_cast<unsigned char>(weight);
+        out.write(reinterpret_cast<const char*>(bytes), 16);
+    }
+    return path;
+}
+
+constexpr std::uint64_t START_KEY = 0x463b96181691fc9cu;
+constexpr std::uint64_t E2E5 = 1 << 9 | 4 << 6 | 4 << 3 | 4;  // from e2 (row 1, file 4) to e5
+
+struct PlayedMove {
+    std::string move;  // "e2e4"
+    int weight;        // its weight when it came from the book, else -1
+};
+
+// The next move line after from, and the book note just before it. False when
+// none came within the time.
+bool next_move(EngineProcess& engine, std::size_t& from, PlayedMove& played) {
+    static const std::regex MOVE("(0 0 0 0 book move, weight ([0-9]+) of [0-9]+\n)?move ([a-h][1-8][a-h][1-8][nbrq]?)  \n");
+    if (!wait_for(engine, "move ", 60000, from) || !wait_for(engine, "  \n", 60000, engine.output.find("move ", from)))
+        return false;
+    std::smatch m;
+    const std::string rest = engine.output.substr(from);
+    if (!std::regex_search(rest, m, MOVE)) return false;
+    played = PlayedMove{m[3], m[1].matched ? std::stoi(m[2]) : -1};
+    from += static_cast<std::size_t>(m.position(0) + m.length(0));
+    return true;
+}
+
+// An engine game through the xboard protocol: two processes, each told the
+// book and the seed as an interface does, white searching after "go" and black
+// answering, each move passed to the other side. plies moves; every one must be
+// taken by the other side without a complaint.
+std::vector<PlayedMove> xboard_book_game(int seed, int plies) {
+    const std::string setup = "xboard\nprotover 2\noption BookFile=" + DEBIAN_BOOK + "\noption BookRandom=" +
+                              std::to_string(seed) + "\nnew\nsd 3\n";
+    EngineProcess side[2] = {start_engine(), start_engine()};
+    std::size_t read_from[2] = {0, 0};
+    for (EngineProcess& e : side) {
+        send(e, setup + "ping 1\n");
+        EXPECT_TRUE(wait_for(e, "pong 1\n"));
+    }
+    for (int i = 0; i < 2; ++i) read_from[i] = side[i].output.size();
+    send(side[0], "go\n");
+    std::vector<PlayedMove> game;
+    for (int ply = 0; ply < plies; ++ply) {
+        EngineProcess& mover = side[ply % 2];
+        PlayedMove played;
+        if (!next_move(mover, read_from[ply % 2], played)) {
+            ADD_FAILURE() << "no move at ply " << ply << ":\n" << mover.output;
+            break;
+        }
+        game.push_back(played);
+        send(side[1 - ply % 2], played.move + "\n");
+    }
+    for (int i = 0; i < 2; ++i) {
+        send(side[i], "quit\n");
+        wait_exit(side[i]);
+        const std::string said = side[i].output.substr(side[i].output.find("feature"));
+        EXPECT_EQ(said.find("Error"), std::string::npos) << said;
+        EXPECT_EQ(said.find("Illegal"), std::string::npos) << said;
+        EXPECT_EQ(said.find("tellusererror"), std::string::npos) << said;
+        EXPECT_EQ(side[i].status, 0);
+    }
+    return game;
+}
+
+std::string moves_text(const std::vector<PlayedMove>& game) {
+    std::string text;
+    for (const PlayedMove& m : game) text += m.move + (m.weight >= 0 ? "* " : " ");
+    return text;
+}
+
+// The opening comes from Debian's book: the first move with the weight the file
+// gives it, the first plies all book moves, and once a side has left the book
+// it never comes back. The same seed gives the same game; other seeds others.
+TEST(BookXboard, GamesWithDebiansBook) {
+    std::vector<std::string> games;
+    for (int seed : {11, 12, 13, 11}) {
+        const std::vector<PlayedMove> game = xboard_book_game(seed, 40);
+        ASSERT_EQ(game.size(), 40u);
+        const std::string text = moves_text(game);
+        ASSERT_TRUE(DEBIAN_FIRST_MOVES.count(game[0].move)) << text;
+        EXPECT_EQ(game[0].weight, DEBIAN_FIRST_MOVES.at(game[0].move)) << text;
+        for (int ply = 0; ply < 4; ++ply) EXPECT_GE(game[ply].weight, 0) << "ply " << ply << ": " << text;
+        EXPECT_LT(game.back().weight, 0) << "40 plies of book: " << text;
+        for (int s = 0; s < 2; ++s) {
+            bool left = false;
+            for (std::size_t ply = s; ply < game.size(); ply += 2) {
+                if (left) {
+                    EXPECT_LT(game[ply].weight, 0) << "back in the book at ply " << ply << ": " << text;
+                }
+                left = left || game[ply].weight < 0;
+            }
+        }
+        games.push_back(text);
+    }
+    EXPECT_EQ(games[3], games[0]);
+    EXPECT_TRUE(games[1] != games[0] || games[2] != games[0]) << games[0];
+}
+
+// A file that cannot be used: one tellusererror line naming it, and the engine
+// searches its moves (the thinking lines of a depth-6 search, no book note).
+TEST(BookXboard, BadFilesAreReportedAndTheEngineSearches) {
+    const std::string directory = scratch("directory");
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+    const std::string short_file = scratch("short.bin");
+    std::ofstream(short_file, std::ios::binary) << std::string(40, 'x');
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {scratch("missing.bin"), "not found"},
+        {directory, "is not a file"},
+        {short_file, "its size, 40 bytes, is not a multiple of 16"},
+        {write_book("order.bin", {{START_KEY, E2E5, 1}, {7, E2E5, 1}}), "its records are out of key order at record 2"},
+        {write_book("illegal.bin", {{START_KEY, E2E5, 1}}), "its move e2e5 is not legal in this position"},
+    };
+    for (const Case& c : cases) {
+        const EngineRun run =
+            run_engine("xboard\nprotover 2\noption BookFile=" + c.path + "\nnew\nsd 6\ngo\n", 120000);
+        const std::string message = "tellusererror Opening book " + c.path + ": " + c.reason + "; playing without a book\n";
+        EXPECT_EQ(count_of(run.output, message), 1) << run.output;
+        EXPECT_EQ(count_of(run.output, "tellusererror"), 1) << run.output;
+        const std::string search = run.output.substr(run.output.find(message));
+        EXPECT_TRUE(std::regex_search(search, std::regex("\n6 +-?[0-9]+ [0-9]+ [0-9]+ .*\nmove [a-h][1-8][a-h][1-8]  \n")))
+            << search;
+        EXPECT_EQ(search.find("book move"), std::string::npos);
+    }
+    rmdir(directory.c_str());
+}
+
+}  // namespace
