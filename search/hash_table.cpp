@@ -8,7 +8,6 @@
 
 HashEntry* hash_table = nullptr;
 EvalCacheEntry* eval_cache = nullptr;
-ShortMove hash_move;
 std::int32_t hash_probes, hash_hits;
 
 void allocate_hash_tables() {

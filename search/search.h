@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "position/ordering_tables.h"
 #include "position/position.h"
 
 // ---------------------------------------------------------------------------
@@ -31,7 +32,6 @@ static_assert(sizeof(HashEntry) == 32);
 
 constexpr std::uint32_t HASH_ENTRIES = 1u << 20;
 extern HashEntry* hash_table;  // HASH_ENTRIES slots, one per key, for the whole run
-extern ShortMove hash_move;    // best move of the last probed entry (or of internal deepening)
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
 
 // Both tables (and the evaluation cache) are created once; on failure the
@@ -47,13 +47,9 @@ void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::
                 const ShortMove& best_move);
 
 // ---------------------------------------------------------------------------
-// Move ordering (move_ordering.cpp).
+// Move ordering (move_ordering.cpp). The tables the generators score with
+// (hash_move, the killers, history_table, pv) are in position/ordering_tables.h.
 // ---------------------------------------------------------------------------
-extern std::array<ShortMove, MAX_PLY> mate_killer;  // last cutoff with a mate score, per ply
-extern std::array<ShortMove, MAX_PLY> killer_1;     // last quiet cutoff move, per ply
-extern std::array<ShortMove, MAX_PLY> killer_2;     // the killer_1 before it
-// Quiet-move counters [side + 1][from][to]; planes 0 (Black) and 2 (White) are used.
-extern std::array<std::array<std::array<std::int32_t, 100>, 100>, 3> history_table;
 extern std::int32_t history_max;  // largest history entry since the search began
 constexpr std::int32_t HISTORY_AGE_LIMIT = 1800000;
 extern std::int32_t current_move_score;  // ordering score of the last move picked
@@ -89,8 +85,7 @@ extern bool extended_time;             // this iteration may use the whole budge
 // only the depth limit does. Off for the programs.
 extern bool search_quiet;
 
-// Principal variation: row p is the best line from ply p, ended by from == 0.
-extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
+// The principal variation (pv, position/ordering_tables.h): row ply gets the new line.
 void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply
 
 // Statistics of one search, reset by think and printed in its statistics block.
@@ -143,3 +138,21 @@ void print_thinking_line(int depth, int score);
 
 // Time control (time_control.cpp): true when the running search must stop.
 bool time_to_stop();
+
+// ---------------------------------------------------------------------------
+// xboard input during a search (input_poll.cpp).
+// ---------------------------------------------------------------------------
+constexpr int XBOARD_LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces
+// Polled by time_to_stop in xboard mode before the deadline: looks at the input
+// that has arrived and says whether it ends the running search.
+bool xboard_input_stops_search();
+// Set by the poll when it took in an "exit" during an analysis; the xboard loop
+// ends analysis once think has returned.
+extern bool exit_seen_in_analysis;
+// The words of a command line, as the poll and the xboard loop sort them.
+// first_word: the first blank-separated word of text into word (bounded, empty
+// when there is none); returns the text after it.
+const char* first_word(const char* text, char* word, int size);
+bool is_no_op(const char* word);         // a command this engine ignores
+bool looks_like_move(const char* word);  // its first four characters name two squares
+bool changes_game(const char* word);     // a running search must end so that the loop handles it
