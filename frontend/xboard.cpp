@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -123,10 +124,22 @@ void set_side(int side) {
     compute_hash_key();
 }
 
+// memory N: N MiB for all the tables. The evaluation cache keeps its fixed size,
+// so the transposition table gets the rest (at least its smallest size); the
+// 36 MiB the engine starts with, or the 64 an interface offers by default, give
+// the table its default 32 MiB.
+void set_memory(const char* args) {
+    constexpr std::int32_t EVAL_CACHE_MIB = static_cast<std::int32_t>(EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry) >> 20);
+    std::int32_t mib = 0;
+    if (read_number(args, mib) == args) return;
+    if (!set_hash_size_mib(mib - EVAL_CACHE_MIB))
+        std::printf("tellusererror Not enough memory for %d MiB of tables; the hash table keeps its size\n", mib);
+}
+
 void print_features() {
     std::printf("feature name=0 myname=\"Tavrena_II %s\"\n", "1.30");
     std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
-    std::printf("feature analyze=1 ping=1 draw=0 variants=0\n");
+    std::printf("feature analyze=1 ping=1 draw=0 variants=0 memory=1\n");
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
@@ -220,6 +233,8 @@ void xboard_command(char* line) {
         n = opponent_time_ms / 10;
         read_number(args, n);
         opponent_time_ms = clamp_ms(static_cast<long long>(n) * 10);
+    } else if (std::strcmp(word, "memory") == 0) {
+        set_memory(args);
     } else if (std::strcmp(word, "time") == 0) {
         if (read_number(args, n) != args) set_budget_from_clock(n);
     } else if (!is_no_op(word)) {

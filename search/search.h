@@ -30,13 +30,25 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 32);
 
-constexpr std::uint32_t HASH_ENTRIES = 1u << 20;
-extern HashEntry* hash_table;  // HASH_ENTRIES slots, one per key, for the whole run
+// The table's size is a power of two of slots, so the low bits of a key pick
+// its slot. The default, 2^20 slots (32 MiB), is the table every search is
+// tuned and fingerprinted with; an interface may ask for another size.
+constexpr std::uint32_t HASH_DEFAULT_ENTRIES = 1u << 20;
+constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = 32768;
+extern HashEntry* hash_table;      // hash_entries slots, one per key, for the whole run
+extern std::uint64_t hash_entries;  // slots in hash_table (a power of two); written by set_hash_size_mib
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
 
 // Both tables (and the evaluation cache) are created once; on failure the
 // program prints "Sin memoria suficiente para las hash." and exits with status 1.
+// allocate_hash_tables creates whichever of them does not exist yet.
 void allocate_hash_tables();
+// Replaces the table by an empty one of the largest power of two of slots that
+// fits in mib MiB (clamped to HASH_MIN_MIB..HASH_MAX_MIB). When that memory
+// cannot be had, the old table stays as it was and the answer is false. Asking
+// for the size the table already has keeps it and its contents. Called between
+// searches, by the front ends.
+bool set_hash_size_mib(std::int32_t mib);
 void clear_hash_tables();  // every byte of both tables to 0
 void free_hash_tables();
 // Looks up the current position: sets bound to a bound code or BOUND_NONE, sets
