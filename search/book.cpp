@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
 #include "platform/platform.h"
+#include "position/protocol.h"
 #include "search/search.h"
 
 std::uint8_t book_enabled = 1;
@@ -38,10 +38,9 @@ constexpr int CHECK_BLOCK_RECORDS = 4096;  // records read at a time by the chec
 std::array<char, BOOK_PATH_SIZE> book_file{};  // the file named, "" for none
 bool book_usable = false;                      // the file passed its checks and no fault came up since
 
-// The game in which a position was not in the book: the book stays closed for
-// the rest of that game.
+// A position of the current game was not in the book: the book stays closed
+// until the next game.
 bool book_left = false;
-std::uint32_t book_left_game = 0;
 
 // The draw among book moves: a 64-bit mixing generator. Seeded from the clock
 // at the first draw unless book_seed came first.
@@ -318,6 +317,8 @@ int built_in_reply() {
 
 }  // namespace
 
+void book_new_game() { book_left = false; }
+
 int book_open(const char* path) {
     book_left = false;
     book_usable = false;
@@ -363,11 +364,8 @@ int book_move_index() {
     if (!book_enabled) return -1;
     if (book_file[0] == '\0') return built_in_reply();
     if (!book_usable || analyze_mode || pondering) return -1;
-    if (book_left && book_left_game == game_number) return -1;
+    if (book_left) return -1;
     const int index = file_book_move();
-    if (index < 0 && book_usable) {  // not in the book: closed for the rest of the game
-        book_left = true;
-        book_left_game = game_number;
-    }
+    if (index < 0) book_left = true;  // not in the book (or a fault): closed for the rest of the game
     return index;
 }

@@ -10,7 +10,6 @@
 HashEntry* hash_table = nullptr;
 std::uint64_t hash_entries = HASH_DEFAULT_ENTRIES;
 EvalCacheEntry* eval_cache = nullptr;
-ShortMove hash_move;
 std::int32_t hash_probes, hash_hits;
 
 // A zeroed table of count slots, or nullptr when the memory cannot be had (or

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "position/ordering_tables.h"
 #include "position/position.h"
 
 // ---------------------------------------------------------------------------
@@ -36,7 +37,6 @@ constexpr std::uint32_t HASH_DEFAULT_ENTRIES = 1u << 20;
 constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = 32768;
 extern HashEntry* hash_table;      // hash_entries slots, one per key, for the whole run
 extern std::uint64_t hash_entries;  // slots in hash_table (a power of two); written by set_hash_size_mib
-extern ShortMove hash_move;    // best move of the last probed entry (or of internal deepening)
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
 
 // Both tables (and the evaluation cache) are created once; on failure the
@@ -59,13 +59,9 @@ void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::
                 const ShortMove& best_move);
 
 // ---------------------------------------------------------------------------
-// Move ordering (move_ordering.cpp).
+// Move ordering (move_ordering.cpp). The tables the generators score with
+// (hash_move, the killers, history_table, pv) are in position/ordering_tables.h.
 // ---------------------------------------------------------------------------
-extern std::array<ShortMove, MAX_PLY> mate_killer;  // last cutoff with a mate score, per ply
-extern std::array<ShortMove, MAX_PLY> killer_1;     // last quiet cutoff move, per ply
-extern std::array<ShortMove, MAX_PLY> killer_2;     // the killer_1 before it
-// Quiet-move counters [side + 1][from][to]; planes 0 (Black) and 2 (White) are used.
-extern std::array<std::array<std::array<std::int32_t, 100>, 100>, 3> history_table;
 extern std::int32_t history_max;  // largest history entry since the search began
 constexpr std::int32_t HISTORY_AGE_LIMIT = 1800000;
 extern std::int32_t current_move_score;  // ordering score of the last move picked
@@ -101,8 +97,7 @@ extern bool extended_time;             // this iteration may use the whole budge
 // only the depth limit does. Off for the programs.
 extern bool search_quiet;
 
-// Principal variation: row p is the best line from ply p, ended by from == 0.
-extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
+// The principal variation (pv, position/ordering_tables.h): row ply gets the new line.
 void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply
 
 // Statistics of one search, reset by think and printed in its statistics block.
@@ -163,6 +158,7 @@ constexpr int BOOK_PATH_SIZE = 4096;  // longest file name, with its NUL
 // current game. Returns 1 when the file can be used or none was named.
 int book_open(const char* path);
 const char* book_path();  // the file named last, "" when none
+void book_new_game();     // new_game and load_fen: a new game, the book is open again
 // The same seed, the same draws among book moves; 0 draws the seed from the
 // clock (the default).
 void book_seed(std::uint32_t seed);
@@ -170,7 +166,7 @@ std::uint32_t book_seed_given();  // the seed of the last book_seed, 0 when none
 // think's first look, with the root list of ply 0 generated: the index of the
 // root move the book plays here, or -1 to search. A file is looked up only for
 // a game move (not in analysis, not while pondering), and once a position of a
-// game is not in it, not again until the next game. A file that turns out bad
+// game is not in it, not again until book_new_game. A file that turns out bad
 // (unreadable, a book move not legal here) is reported and set aside. Makes and
 // unmakes root moves; leaves the position as found.
 int book_move_index();
@@ -197,3 +193,21 @@ void print_thinking_line(int depth, int score);
 
 // Time control (time_control.cpp): true when the running search must stop.
 bool time_to_stop();
+
+// ---------------------------------------------------------------------------
+// xboard input during a search (input_poll.cpp).
+// ---------------------------------------------------------------------------
+constexpr int XBOARD_LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces
+// Polled by time_to_stop in xboard mode before the deadline: looks at the input
+// that has arrived and says whether it ends the running search.
+bool xboard_input_stops_search();
+// Set by the poll when it took in an "exit" during an analysis; the xboard loop
+// ends analysis once think has returned.
+extern bool exit_seen_in_analysis;
+// The words of a command line, as the poll and the xboard loop sort them.
+// first_word: the first blank-separated word of text into word (bounded, empty
+// when there is none); returns the text after it.
+const char* first_word(const char* text, char* word, int size);
+bool is_no_op(const char* word);         // a command this engine ignores
+bool looks_like_move(const char* word);  // its first four characters name two squares
+bool changes_game(const char* word);     // a running search must end so that the loop handles it

@@ -23,7 +23,6 @@ std::vector<char> input;      // the whole of standard input for this run
 std::size_t input_read = 0;   // bytes already handed to the engine
 
 constexpr std::int32_t FUZZ_MAX_DEPTH = 2;
-constexpr int XBOARD_LINE_SIZE = 256;  // as xboard_loop reads: 255 characters with the line end
 
 // Zeroes size bytes at start: the whole pages in between are handed back to the
 // kernel, which maps zero pages in on the next touch.

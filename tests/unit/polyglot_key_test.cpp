@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
 
