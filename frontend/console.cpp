@@ -10,7 +10,6 @@
 #include "position/position.h"
 #include "search/search.h"
 
-std::int32_t xboard_mode = 0;
 std::int32_t force_mode = 0;
 std::int32_t engine_side = BLACK;
 

@@ -49,7 +49,7 @@ TEST(Xboard, Features) {
     EXPECT_EQ(run.output,
               "feature name=0 myname=\"Tavrena_II 1.30\"\n"
               "feature setboard=1 playother=1 colors=0 reuse=0\n"
-              "feature analyze=1 ping=1 draw=0 variants=0\n"
+              "feature analyze=1 ping=1 draw=0 variants=0 memory=1\n"
               "feature sigint=0 sigterm=0 ics=0 done=1\n");
     EXPECT_EQ(run.status, 1);  // end of input
 }
@@ -148,6 +148,36 @@ TEST(Xboard, ForceMovesThenGo) {
 
 // After 1. e4 e5 the engine has no book reply, so go starts a real search.
 const std::string OPENED = "xboard\nnew\nforce\ne2e4\ne7e5\n";
+
+// The output of a search sent with commands, standard input held open until the
+// move line is there (the end of input would end the search).
+std::string searched(const std::string& commands) {
+    EngineProcess engine = start_engine();
+    send(engine, commands);
+    wait_for(engine, PROMPT);
+    wait_for(engine, "  \n", 60000, engine.output.find(PROMPT));
+    close_input(engine);
+    wait_exit(engine);
+    return protocol_part(engine.output);
+}
+
+TEST(Xboard, MemorySizesTheHashTable) {
+    // memory N is for all the tables: the 4 MiB evaluation cache stays, the hash
+    // table gets the largest power of two that fits in the rest. 36 and 64 give
+    // the default 32 MiB table, so the search is the one without the command;
+    // 5 gives 1 MiB and still plays; a missing or unreadable size changes nothing.
+    const std::regex time_field("(^|\n)(6 +-?[0-9]+ )[0-9]+ ");  // the times may differ, nothing else
+    auto depth_6 = [&](const std::string& memory) {
+        return std::regex_replace(searched(OPENED + memory + "sd 6\ngo\n"), time_field, "$1$2");
+    };
+    const std::string plain = depth_6("");
+    ASSERT_EQ(move_lines(plain), 1) << plain;
+    for (const char* memory : {"memory 36\n", "memory 64\n", "memory 1\nmemory\nmemory x\nmemory 36\n"})
+        EXPECT_EQ(depth_6(memory), plain) << memory;
+    const std::string small = searched(OPENED + "memory 5\nmemory\nmemory x\nsd 6\ngo\n");
+    EXPECT_EQ(move_lines(small), 1) << small;
+    EXPECT_EQ(small.find("tellusererror"), std::string::npos) << small;
+}
 
 TEST(Xboard, LinesDuringASearchWaitForIt) {
     // time, otim and ping sent while the engine thinks leave the search running
