@@ -6,11 +6,9 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "search/search.h"
 
-// The transposition table the search is tuned and fingerprinted with.
-constexpr std::int32_t COMMAND_LINE_HASH_MIB = 32;
-
-std::int32_t command_line_hash_mib = COMMAND_LINE_HASH_MIB;
+std::int32_t command_line_hash_mib = HASH_DEFAULT_MIB;
 const char* command_line_book_file = nullptr;
 std::int32_t command_line_book_seed = BOOK_SEED_NONE;
 
@@ -39,7 +37,8 @@ struct CommandLineOption {
 
 // One row an option. The usage lists them in this order.
 constexpr std::array<CommandLineOption, 5> OPTIONS = {{
-    {"--hash", nullptr, OptionKind::INTEGER, "N", &command_line_hash_mib, nullptr, 1, 32768, COMMAND_LINE_HASH_MIB,
+    {"--hash", nullptr, OptionKind::INTEGER, "N", &command_line_hash_mib, nullptr, HASH_MIN_MIB, HASH_MAX_MIB,
+     HASH_DEFAULT_MIB,
      "MiB of the transposition table", nullptr},
     {"--book", nullptr, OptionKind::TEXT, "FILE", nullptr, &command_line_book_file, 0, 0, 0,
      "opening book file (Polyglot format)", "none"},
@@ -50,7 +49,8 @@ constexpr std::array<CommandLineOption, 5> OPTIONS = {{
      "print the version and exit", nullptr},
 }};
 
-constexpr int EXIT_USAGE = 2;  // the command line was wrong
+constexpr int EXIT_USAGE = 2;      // the command line was wrong
+constexpr int EXIT_NO_MEMORY = 1;  // as when the tables of the first game cannot be had
 
 // The program's name as the user typed it, without directories or ".exe"
 // (argv[0] is "build/release/tavrena" or "C:\\Games\\tavrena64.exe").
@@ -241,6 +241,18 @@ int read_command_line(int argc, const char* const* argv) {
         if (value == nullptr || *value == '\0')
             return refuse("option '%s' needs a value (%s)", option->name, option->value_name);
         if (const int status = apply_value(*option, value)) return status;
+    }
+    return COMMAND_LINE_RUN;
+}
+
+int apply_command_line() {
+    // The table of another size comes first: the first new_game then adds only
+    // what is still missing, and a size that cannot be had is never cleared.
+    if (command_line_hash_mib != HASH_DEFAULT_MIB && !set_hash_size_mib(command_line_hash_mib)) {
+        std::fprintf(stderr, "%s: --hash %d: not enough memory for the transposition table\n", program_name,
+                     command_line_hash_mib);
+        std::fflush(stderr);
+        return EXIT_NO_MEMORY;
     }
     return COMMAND_LINE_RUN;
 }

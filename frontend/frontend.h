@@ -32,6 +32,11 @@ constexpr int COMMAND_LINE_RUN = -1;  // read_command_line: go on and start the 
 // settings read so far are kept then; nothing else is touched. argv[0] names the
 // program in its texts. The strings of argv must outlive the run.
 int read_command_line(int argc, const char* const* argv);
+// Before the first new_game: gives the search what the settings ask for (the
+// table size of --hash). Returns COMMAND_LINE_RUN, or 1 after a line on standard
+// error when the memory cannot be had (the exit status of the first game's lack
+// of memory).
+int apply_command_line();
 
 // Modes (xboard_mode: position/protocol.h).
 extern std::int32_t force_mode;   // 1: moves are only played, the engine does not answer

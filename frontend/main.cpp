@@ -7,7 +7,8 @@
 #include "position/position.h"
 
 int main(int argc, char** argv) {
-    const int status = read_command_line(argc, argv);
+    int status = read_command_line(argc, argv);
+    if (status == COMMAND_LINE_RUN) status = apply_command_line();
     if (status != COMMAND_LINE_RUN) return status;
     new_game();
     std::printf("\n   Tavrena II version 1.30 RX, febrero 2013");

@@ -2,6 +2,8 @@
 // that leave the game as it is without them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,75 @@ TEST(CommandLine, OptionsLeaveTheConsoleAndTheProtocolAsTheyAre) {
         EXPECT_EQ(with_xboard.output, xboard.output) << shown(args);
         EXPECT_EQ(with_xboard.status, 1) << shown(args);
     }
+}
+
+// What the engine printed for one search, standard input held open until the
+// end of what ends it (the end of input, or a key at the console, would end the
+// search early). The times of the thinking lines are taken out.
+std::string searched(const std::vector<std::string>& args, const std::string& commands, const std::string& last) {
+    EngineProcess engine = start_engine(args);
+    send(engine, commands);
+    wait_for(engine, last);
+    wait_for(engine, "\n", 60000, engine.output.find(last));
+    close_input(engine);
+    wait_exit(engine);
+    static const std::regex times("(^|\n)([0-9]+ +-?[0-9]+ )[0-9]+ ");  // depth, score, time, nodes
+    return std::regex_replace(engine.output, times, "$1$2");
+}
+
+TEST(CommandLine, HashSizesTheTableInEveryMode) {
+    // After 1. e4 e5 the book has no move: a real search, whose node count
+    // depends on the table. 33 MiB holds the same power of two of slots as the
+    // default 32; 1 MiB is the table xboard's memory 5 gives (4 MiB go to the
+    // evaluation cache).
+    const std::string xboard = "xboard\nnew\nforce\ne2e4\ne7e5\nsd 7\ngo\n";
+    const std::string xboard_default = searched({}, xboard, "move ");
+    ASSERT_NE(xboard_default.find("\n7 "), std::string::npos) << xboard_default;
+    EXPECT_EQ(searched({"--hash", "33"}, xboard, "move "), xboard_default);
+    const std::string xboard_small = searched({"--hash=1"}, xboard, "move ");
+    EXPECT_NE(xboard_small, xboard_default);
+    EXPECT_EQ(xboard_small, searched({}, "xboard\nmemory 5\nnew\nforce\ne2e4\ne7e5\nsd 7\ngo\n", "move "));
+
+    // At the console: both moves typed in two-player entry, then seven plies.
+    const std::string console = "dos\ne2e4\ne7e5\nn\n13\n7\ngo\n";
+    const std::string console_default = between(searched({}, console, "Total_nodos"), "Mi jugada", "Crono");
+    ASSERT_NE(console_default, "");
+    EXPECT_EQ(between(searched({"--hash", "33"}, console, "Total_nodos"), "Mi jugada", "Crono"), console_default);
+    EXPECT_NE(between(searched({"--hash", "1"}, console, "Total_nodos"), "Mi jugada", "Crono"), console_default);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ADDRESS_SANITIZER = true;  // it reserves more address space than any limit leaves
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+
+TEST(CommandLine, ATableThatCannotBeHadEndsTheProgramWithStatusOne) {
+    // A 32-bit program cannot address 32 GiB; the Linux program is held below
+    // 1 GiB of address space for the test. Either way nothing starts.
+    const std::string name = program_name();
+    EngineRun run;
+    if (name == "tavrena32") {
+        run = run_engine_with({"--hash", "32768"}, "d\n");
+    } else if (name == "tavrena" && !UNDER_ADDRESS_SANITIZER && std::getenv("TAVRENA_ENGINE") == nullptr) {
+        const std::string limited = "ulimit -v 1000000 && exec " + std::string(TAVRENA_PROGRAM_PATH) + " \"$@\"";
+        std::FILE* errors = std::tmpfile();
+        ASSERT_NE(errors, nullptr);
+        EngineProcess engine = start_program({"sh", "-c", limited, "sh", "--hash", "4096"}, fileno(errors));
+        close_input(engine);
+        run.status = wait_exit(engine);
+        run.output = engine.output;
+        std::rewind(errors);
+        for (int c; (c = std::fgetc(errors)) != EOF;) run.errors.push_back(static_cast<char>(c));
+        std::fclose(errors);
+        ASSERT_EQ(run.errors.find("tavrena: --hash "), 0u) << run.errors;
+        run.errors.replace(16, 4, "32768");  // one text for both cases below
+    } else {
+        GTEST_SKIP() << "no size that " << name << " cannot have here";
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, name + ": --hash 32768: not enough memory for the transposition table\n");
 }
 
 }  // namespace
