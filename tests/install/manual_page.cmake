@@ -108,6 +108,7 @@ set(texts
   " TABLAS AHOGADO!!..."
   "Tavrena_II 1.30"
   "move e7e5"
+  "Illegal move: move"
   "Error (unknown command): word"
   "Sin memoria suficiente para las hash.")
 foreach(quoted IN LISTS texts)
