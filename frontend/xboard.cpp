@@ -215,6 +215,7 @@ void xboard_begin() {
     xboard_mode = 1;
     force_mode = 0;
     mps = next_control = increment_ms = opponent_time_ms = 0;
+    book_say_fault_again();  // a bad book of the command line, now in the interface's words
 }
 
 void xboard_command(char* line) {

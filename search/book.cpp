@@ -38,9 +38,36 @@ constexpr int CHECK_BLOCK_RECORDS = 4096;  // records read at a time by the chec
 std::array<char, BOOK_PATH_SIZE> book_file{};  // the file named, "" for none
 bool book_usable = false;                      // the file passed its checks and no fault came up since
 
-// A position of the current game was not in the book: the book stays closed
-// until the next game.
-bool book_left = false;
+// Where the game left the book: a position not in it. The book stays closed
+// while the game goes on from there, even when a later position is in it. A
+// game is known by its first position and its moves, not by the calls that set
+// it up: a protocol that sends the whole game before every move (UCI) sets up
+// the same game again and again.
+struct BookExit {
+    bool left;                   // a position of this game was not in the book
+    std::uint64_t start_key;     // Polyglot key of the game's first position
+    std::int32_t height;         // history_count when it left
+    std::uint64_t moves_digest;  // digest of the game's first height moves
+};
+BookExit book_exit{};
+std::uint64_t game_start_key = 0;  // Polyglot key of the current game's first position (book_new_game)
+
+// A digest of the first count moves of the game (FNV-1a over their squares and promotions).
+std::uint64_t moves_digest(int count) {
+    std::uint64_t digest = 0xCBF29CE484222325u;
+    for (int i = 0; i < count; ++i) {
+        const HistoryEntry& h = pos.history[i];
+        for (const std::int32_t v : {h.from, h.to, h.promotion}) digest = (digest ^ static_cast<std::uint32_t>(v)) * 0x100000001B3u;
+    }
+    return digest;
+}
+
+// True when the current game is the one that left the book, at or past where it left.
+bool game_left_book() {
+    const BookExit& e = book_exit;
+    return e.left && e.start_key == game_start_key && pos.history_count >= e.height &&
+           moves_digest(e.height) == e.moves_digest;
+}
 
 // The draw among book moves: a 64-bit mixing generator. Seeded from the clock
 // at the first draw unless book_seed came first.
@@ -317,10 +344,14 @@ int built_in_reply() {
 
 }  // namespace
 
-void book_new_game() { book_left = false; }
+void book_say_fault_again() {
+    if (book_file[0] != '\0' && !book_usable) book_usable = check_whole_file();
+}
+
+void book_new_game() { game_start_key = polyglot_key(); }
 
 int book_open(const char* path) {
-    book_left = false;
+    book_exit.left = false;
     book_usable = false;
     const std::size_t length = std::strlen(path);
     if (length >= BOOK_PATH_SIZE) {
@@ -364,8 +395,8 @@ int book_move_index() {
     if (!book_enabled) return -1;
     if (book_file[0] == '\0') return built_in_reply();
     if (!book_usable || analyze_mode || pondering) return -1;
-    if (book_left) return -1;
+    if (game_left_book()) return -1;
     const int index = file_book_move();
-    if (index < 0) book_left = true;  // not in the book (or a fault): closed for the rest of the game
+    if (index < 0) book_exit = BookExit{true, game_start_key, pos.history_count, moves_digest(pos.history_count)};
     return index;
 }

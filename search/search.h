@@ -158,7 +158,10 @@ constexpr int BOOK_PATH_SIZE = 4096;  // longest file name, with its NUL
 // current game. Returns 1 when the file can be used or none was named.
 int book_open(const char* path);
 const char* book_path();  // the file named last, "" when none
-void book_new_game();     // new_game and load_fen: a new game, the book is open again
+void book_new_game();     // new_game and load_fen, once the game's first position is set up
+// A protocol has begun: when the file named could not be used, its message once
+// more, in the protocol's words (the first went to the console).
+void book_say_fault_again();
 // The same seed, the same draws among book moves; 0 draws the seed from the
 // clock (the default).
 void book_seed(std::uint32_t seed);
@@ -166,7 +169,9 @@ std::uint32_t book_seed_given();  // the seed of the last book_seed, 0 when none
 // think's first look, with the root list of ply 0 generated: the index of the
 // root move the book plays here, or -1 to search. A file is looked up only for
 // a game move (not in analysis, not while pondering), and once a position of a
-// game is not in it, not again until book_new_game. A file that turns out bad
+// game is not in it, not again in that game's line: not after later moves, and
+// not when the same game is set up again with them (a new game, or a take-back
+// to before that position, looks again). A file that turns out bad
 // (unreadable, a book move not legal here) is reported and set aside. Makes and
 // unmakes root moves; leaves the position as found.
 int book_move_index();

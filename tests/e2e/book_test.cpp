@@ -136,34 +136,103 @@ TEST(BookXboard, GamesWithDebiansBook) {
     EXPECT_TRUE(games[1] != games[0] || games[2] != games[0]) << games[0];
 }
 
-// A file that cannot be used: one tellusererror line naming it, and the engine
-// searches its moves (the thinking lines of a depth-6 search, no book note).
-TEST(BookXboard, BadFilesAreReportedAndTheEngineSearches) {
+// A console game: the engine plays both sides (auto, 30 plies at depth 3) with
+// Debian's book and a seed. Its first replies come from the book, noted after
+// the move with their weights, and a second engine takes every move in
+// two-player entry. The same seed gives the same game.
+std::vector<PlayedMove> console_book_game(int seed) {
+    EngineProcess engine = start_engine({"--book", DEBIAN_BOOK, "--book-seed", std::to_string(seed)});
+    send(engine, "n\n13\n3\n");
+    EXPECT_TRUE(wait_for(engine, "Ply: "));
+    const std::size_t before_auto = engine.output.size();
+    send(engine, "auto\n");
+    EXPECT_TRUE(wait_for(engine, "Su jugada: ", 120000, before_auto));
+    send(engine, "q\n");
+    wait_exit(engine);
+    static const std::regex MOVE("Mi jugada: [PCATDR]([a-h][1-8])[-x]([a-h][1-8])([CATD]?)(  \\(libro, peso ([0-9]+) de [0-9]+\\))?");
+    std::vector<PlayedMove> game;
+    std::string replay = "dos\n";
+    for (std::sregex_iterator m(engine.output.begin(), engine.output.end(), MOVE), end; m != end; ++m) {
+        static const std::string PROMOTION = "CATD", CODE = "nbrq";
+        const std::string promotion = (*m)[3].length() ? std::string(1, CODE[PROMOTION.find((*m)[3].str())]) : "";
+        game.push_back(PlayedMove{(*m)[1].str() + (*m)[2].str() + promotion, (*m)[5].matched ? std::stoi((*m)[5]) : -1});
+        replay += game.back().move + "\n";
+    }
+    EXPECT_EQ(engine.output.find("Libro de aperturas"), std::string::npos) << engine.output;
+    const EngineRun check = run_engine(replay + "q\n");
+    EXPECT_EQ(check.output.find("Jugada ilegal"), std::string::npos) << replay;
+    return game;
+}
+
+TEST(BookConsole, GamesWithDebiansBook) {
+    std::vector<std::string> games;
+    for (int seed : {21, 22, 23, 21}) {
+        const std::vector<PlayedMove> game = console_book_game(seed);
+        ASSERT_EQ(game.size(), 30u);
+        const std::string text = moves_text(game);
+        ASSERT_TRUE(DEBIAN_FIRST_MOVES.count(game[0].move)) << text;
+        EXPECT_EQ(game[0].weight, DEBIAN_FIRST_MOVES.at(game[0].move)) << text;
+        for (int ply = 0; ply < 4; ++ply) EXPECT_GE(game[ply].weight, 0) << "ply " << ply << ": " << text;
+        bool left = false;  // one engine plays both sides: one game, left once
+        for (std::size_t ply = 0; ply < game.size(); ++ply) {
+            if (left) {
+                EXPECT_LT(game[ply].weight, 0) << "back in the book at ply " << ply << ": " << text;
+            }
+            left = left || game[ply].weight < 0;
+        }
+        EXPECT_TRUE(left) << "30 plies of book: " << text;
+        games.push_back(text);
+    }
+    EXPECT_EQ(games[3], games[0]);
+    EXPECT_TRUE(games[1] != games[0] || games[2] != games[0]) << games[0];
+}
+
+// A file that cannot be used: one message naming it, in the words of the mode
+// (the console's Spanish line, xboard's tellusererror), and the engine searches
+// its move (the thinking line of a depth-6 search, no book note).
+TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
     const std::string directory = scratch("directory");
     ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
     const std::string short_file = scratch("short.bin");
     std::ofstream(short_file, std::ios::binary) << std::string(40, 'x');
     struct Case {
         std::string path;
-        std::string reason;
+        std::string english, spanish;
     };
     const std::vector<Case> cases = {
-        {scratch("missing.bin"), "not found"},
-        {directory, "is not a file"},
-        {short_file, "its size, 40 bytes, is not a multiple of 16"},
-        {write_book("order.bin", {{START_KEY, E2E5, 1}, {7, E2E5, 1}}), "its records are out of key order at record 2"},
-        {write_book("illegal.bin", {{START_KEY, E2E5, 1}}), "its move e2e5 is not legal in this position"},
+        {scratch("missing.bin"), "not found", "no existe"},
+        {directory, "is not a file", "no es un fichero"},
+        {short_file, "its size, 40 bytes, is not a multiple of 16", "su tamaño, 40 bytes, no es múltiplo de 16"},
+        {write_book("order.bin", {{START_KEY, E2E5, 1}, {7, E2E5, 1}}), "its records are out of key order at record 2",
+         "sus registros no van en orden de clave (registro 2)"},
+        {write_book("illegal.bin", {{START_KEY, E2E5, 1}}), "its move e2e5 is not legal in this position",
+         "su jugada e2e5 no es legal en esta posición"},
     };
     for (const Case& c : cases) {
+        // xboard: the file named by the option, then a game.
         const EngineRun run =
             run_engine("xboard\nprotover 2\noption BookFile=" + c.path + "\nnew\nsd 6\ngo\n", 120000);
-        const std::string message = "tellusererror Opening book " + c.path + ": " + c.reason + "; playing without a book\n";
+        const std::string message = "tellusererror Opening book " + c.path + ": " + c.english + "; playing without a book\n";
         EXPECT_EQ(count_of(run.output, message), 1) << run.output;
         EXPECT_EQ(count_of(run.output, "tellusererror"), 1) << run.output;
         const std::string search = run.output.substr(run.output.find(message));
         EXPECT_TRUE(std::regex_search(search, std::regex("\n6 +-?[0-9]+ [0-9]+ [0-9]+ .*\nmove [a-h][1-8][a-h][1-8]  \n")))
             << search;
         EXPECT_EQ(search.find("book move"), std::string::npos);
+
+        // The console: the file named on the command line, then go. Input stays
+        // open while the engine thinks (a waiting line would end the search).
+        EngineProcess engine = start_engine({"--book", c.path});
+        send(engine, "n\n13\n6\ngo\n");
+        EXPECT_TRUE(wait_for(engine, "Total_nodos", 120000));
+        send(engine, "q\n");
+        wait_exit(engine);
+        const std::string said = "\n Libro de aperturas " + c.path + ": " + c.spanish + "; se juega sin libro.\n";
+        EXPECT_EQ(count_of(engine.output, said), 1) << engine.output;
+        EXPECT_EQ(count_of(engine.output, "Libro de aperturas"), 1) << engine.output;
+        EXPECT_NE(engine.output.find(" 6)  "), std::string::npos) << engine.output;  // the thinking line
+        EXPECT_EQ(engine.output.find("(libro"), std::string::npos) << engine.output;
+        EXPECT_EQ(engine.status, 1);
     }
     rmdir(directory.c_str());
 }

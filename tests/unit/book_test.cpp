@@ -175,17 +175,24 @@ TEST_F(Book, TheChoice) {
     EXPECT_EQ(draws(9), std::string(400, 'e'));
 }
 
-// Once a position is not in the book the game goes on without it, even back in
-// a position that is; a new game looks again. No book in analysis, while
-// pondering, or with OwnBook off (not even the built-in replies).
+// Once a position is not in the book the game goes on without it, even when a
+// later position is in it, and also when the same game is set up again move by
+// move (as UCI sends it); a take-back to before it, or a new game, looks again.
+// No book in analysis, while pondering, or with OwnBook off (not even the
+// built-in replies).
 TEST_F(Book, WhenTheBookIsAsked) {
     ASSERT_EQ(open(write_book("one.bin", {{START_KEY, polyglot_move("e2", "e4"), 1}})), "");
     play_line("");
     EXPECT_EQ(book_choice(), "e2e4");
-    play_line("d2d4");
-    EXPECT_EQ(book_choice(), "");
-    unmake_move();
-    EXPECT_EQ(book_choice(), "");  // left for good in this game
+    play_line("g1f3");
+    EXPECT_EQ(book_choice(), "");  // left the book
+    char back_and_forth[] = "g8f6", out[] = "f3g1", in[] = "f6g8";
+    for (char* move : {back_and_forth, out, in}) ASSERT_EQ(parse_move(move), 1);
+    EXPECT_EQ(book_choice(), "");  // the starting position again, but this game has left the book
+    play_line("g1f3 g8f6 f3g1 f6g8");
+    EXPECT_EQ(book_choice(), "");  // the same game, set up again
+    for (int i = 0; i < 4; ++i) unmake_move();
+    EXPECT_EQ(book_choice(), "e2e4");  // taken back to before the exit
     new_game();
     EXPECT_EQ(book_choice(), "e2e4");
     setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
