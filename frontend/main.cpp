@@ -6,6 +6,7 @@
 #include "position/position.h"
 
 int main() {
+    platform_start_output();
     new_game();
     std::printf("\n   Tavrena II version 1.30 RX, febrero 2013");
     print_board();
