@@ -1,11 +1,42 @@
-// frontend/frontend.h: games, the console command loop, the xboard loop and the
-// test suite. The front ends read standard input through platform/input_buffer.h
-// and write in the protocol of position/protocol.h; both come with this header.
+// frontend/frontend.h: the command line, games, the console command loop, the
+// xboard loop and the test suite. The front ends read standard input through
+// platform/input_buffer.h and write in the protocol of position/protocol.h; both
+// come with this header.
 #pragma once
 #include <cstdint>
 
 #include "platform/input_buffer.h"
 #include "position/protocol.h"
+
+// ---------------------------------------------------------------------------
+// Command line (command_line.cpp). main reads it before anything is allocated;
+// its settings hold for the whole run, in every mode the program enters.
+// ---------------------------------------------------------------------------
+// The name and version the program gives for itself (--version, the protocols).
+constexpr const char ENGINE_NAME[] = "Tavrena II";
+constexpr const char ENGINE_VERSION[] = "1.30";
+
+constexpr std::int32_t BOOK_SEED_NONE = -1;  // no --book-seed given
+
+// The settings. read_command_line writes them; the start-up reads them.
+extern std::int32_t command_line_hash_mib;   // --hash: MiB of the transposition table, 1..32768
+extern const char* command_line_book_file;   // --book: opening book file (Polyglot format); nullptr: none
+extern std::int32_t command_line_book_seed;  // --book-seed: seed of the book's random choice; BOOK_SEED_NONE
+
+constexpr int COMMAND_LINE_RUN = -1;  // read_command_line: go on and start the program
+// Reads the options argv[1] .. argv[argc - 1] into the settings above, after
+// setting each to its default. Returns COMMAND_LINE_RUN when the program is to
+// start; otherwise it has printed what was asked or what is wrong, and returns the
+// exit status: 0 after --help or --version (usage or version on standard output),
+// 2 after a mistake (one line naming it, then the hint, on standard error). The
+// settings read so far are kept then; nothing else is touched. argv[0] names the
+// program in its texts. The strings of argv must outlive the run.
+int read_command_line(int argc, const char* const* argv);
+// Before the first new_game: gives the search what the settings ask for (the
+// table size of --hash). Returns COMMAND_LINE_RUN, or 1 after a line on standard
+// error when the memory cannot be had (the exit status of the first game's lack
+// of memory).
+int apply_command_line();
 
 // Modes (xboard_mode: position/protocol.h).
 extern std::int32_t force_mode;   // 1: moves are only played, the engine does not answer

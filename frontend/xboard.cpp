@@ -101,9 +101,10 @@ void xboard_think() {
     exit_seen_in_analysis = false;
 }
 
-// Game-level take-back of plies moves, when at least min_history entries are there.
-void take_back(int plies, int min_history) {
-    if (pos.history_count < min_history) return;
+// Game-level take-back of plies moves, when that many were played; otherwise
+// nothing happens.
+void take_back(int plies) {
+    if (pos.history_count < plies) return;
     for (int i = 0; i < plies; ++i) unmake_game_move();
     if (pos.ply < 0) pos.ply = 0;
     if (analyze_mode) xboard_think();  // analyse the position gone back to
@@ -140,13 +141,23 @@ void print_features() {
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
-// Any word that is no command: a move in coordinate notation, or an error.
+// Any word that is no command: a move in coordinate notation, or an error. A
+// word shaped like a move that is not legal here is refused as a move, which an
+// interface acts on (it takes the move back on its board); anything else is an
+// unknown command.
 void play_move(char* word) {
-    if (game_too_long() && looks_like_move(word)) {
+    const bool move_shaped = looks_like_move(word);
+    if (game_too_long() && move_shaped) {
         std::printf("Illegal move (game too long): %s\n", word);
         return;
     }
+    char sent[WORD_SIZE];
+    std::snprintf(sent, sizeof sent, "%s", word);  // parse_move upper-cases word
     if (!parse_move(word)) {
+        if (move_shaped) {
+            std::printf("Illegal move: %s\n", sent);
+            return;
+        }
         for (char* c = word; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
         std::printf("Error (unknown command): %s\n", word);
         return;
@@ -184,9 +195,9 @@ void xboard_command(char* line) {
     } else if (std::strcmp(word, "quit") == 0) {
         exit_program(0);
     } else if (std::strcmp(word, "undo") == 0) {
-        take_back(1, 2);
+        take_back(1);
     } else if (std::strcmp(word, "remove") == 0) {
-        take_back(2, 3);
+        take_back(2);
     } else if (std::strcmp(word, "white") == 0) {
         set_side(WHITE);
     } else if (std::strcmp(word, "black") == 0) {
