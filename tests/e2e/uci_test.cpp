@@ -284,15 +284,15 @@ struct Depth6 {
 };
 
 Depth6 uci_depth_6(const std::string& position) {
-    EngineRun run{answered(position + "\ngo depth 6\n", 1), 0};
+    const std::string output = answered(position + "\ngo depth 6\n", 1);
     std::smatch m;
     const std::regex line("\ninfo depth 6 seldepth [0-9]+ score cp (-?[0-9]+)(?: upperbound)? nodes ([0-9]+) .*\n");
     const std::regex best("\nbestmove ([a-h1-8]{4}[nbrq]?)");
     Depth6 d;
-    std::string::const_iterator from = run.output.begin();
-    for (std::smatch each; std::regex_search(from, run.output.cend(), each, line); from = each[0].second - 1) m = each;
+    std::string::const_iterator from = output.begin();
+    for (std::smatch each; std::regex_search(from, output.cend(), each, line); from = each[0].second - 1) m = each;
     if (!m.empty()) d.score = m[1], d.nodes = m[2];
-    if (std::regex_search(run.output, m, best)) d.move = m[1];
+    if (std::regex_search(output, m, best)) d.move = m[1];
     return d;
 }
 
