@@ -102,8 +102,11 @@ void book_fault(BookFault fault, const char* detail) {
     };
     const Reason& reason = REASONS[fault];
     char why[160];
-    std::snprintf(why, sizeof why, xboard_mode ? reason.english : reason.spanish, detail);
-    if (xboard_mode)
+    const bool console = !xboard_mode && !uci_mode;
+    std::snprintf(why, sizeof why, console ? reason.spanish : reason.english, detail);
+    if (uci_mode)
+        std::printf("info string Opening book %s: %s; playing without a book\n", book_file.data(), why);
+    else if (xboard_mode)
         std::printf("tellusererror Opening book %s: %s; playing without a book\n", book_file.data(), why);
     else
         std::printf("\n Libro de aperturas %s: %s; se juega sin libro.\n", book_file.data(), why);
@@ -394,7 +397,8 @@ int book_move_index() {
     book_move_from_file = 0;
     if (!book_enabled) return -1;
     if (book_file[0] == '\0') return built_in_reply();
-    if (!book_usable || analyze_mode || pondering) return -1;
+    // Analysis, a ponder search, and a UCI search among given moves play no book move.
+    if (!book_usable || analyze_mode || pondering || search_move_count > 0) return -1;
     if (game_left_book()) return -1;
     const int index = file_book_move();
     if (index < 0) book_exit = BookExit{true, game_start_key, pos.history_count, moves_digest(pos.history_count)};

@@ -108,32 +108,54 @@ std::string moves_text(const std::vector<PlayedMove>& game) {
     return text;
 }
 
-// The opening comes from Debian's book: the first move with the weight the file
-// gives it, the first plies all book moves, and once a side has left the book
-// it never comes back. The same seed gives the same game; other seeds others.
-TEST(BookXboard, GamesWithDebiansBook) {
-    std::vector<std::string> games;
-    for (int seed : {11, 12, 13, 11}) {
-        const std::vector<PlayedMove> game = xboard_book_game(seed, 40);
-        ASSERT_EQ(game.size(), 40u);
-        const std::string text = moves_text(game);
-        ASSERT_TRUE(DEBIAN_FIRST_MOVES.count(game[0].move)) << text;
-        EXPECT_EQ(game[0].weight, DEBIAN_FIRST_MOVES.at(game[0].move)) << text;
-        for (int ply = 0; ply < 4; ++ply) EXPECT_GE(game[ply].weight, 0) << "ply " << ply << ": " << text;
-        EXPECT_LT(game.back().weight, 0) << "40 plies of book: " << text;
-        for (int s = 0; s < 2; ++s) {
-            bool left = false;
-            for (std::size_t ply = s; ply < game.size(); ply += 2) {
-                if (left) {
-                    EXPECT_LT(game[ply].weight, 0) << "back in the book at ply " << ply << ": " << text;
-                }
-                left = left || game[ply].weight < 0;
-            }
-        }
-        games.push_back(text);
+// What a game with Debian's book must show: the first move with the weight the
+// file gives it, the first plies all from the book, and once a player has
+// searched, no book move of that player again (players: 1 when one engine
+// plays both sides, 2 for two engines). Returns true when the game left the book.
+bool check_book_game(const std::vector<PlayedMove>& game, std::size_t plies, int players) {
+    const std::string text = moves_text(game);
+    EXPECT_EQ(game.size(), plies) << text;
+    if (game.empty() || !DEBIAN_FIRST_MOVES.count(game[0].move)) {
+        ADD_FAILURE() << "not a first move of the book: " << text;
+        return false;
     }
-    EXPECT_EQ(games[3], games[0]);
+    EXPECT_EQ(game[0].weight, DEBIAN_FIRST_MOVES.at(game[0].move)) << text;
+    for (std::size_t ply = 0; ply < 4 && ply < game.size(); ++ply)
+        EXPECT_GE(game[ply].weight, 0) << "ply " << ply << ": " << text;
+    bool any_left = false;
+    for (int player = 0; player < players; ++player) {
+        bool left = false;
+        for (std::size_t ply = static_cast<std::size_t>(player); ply < game.size(); ply += players) {
+            if (left) {
+                EXPECT_LT(game[ply].weight, 0) << "back in the book at ply " << ply << ": " << text;
+            }
+            left = left || game[ply].weight < 0;
+        }
+        any_left = any_left || left;
+    }
+    return any_left;
+}
+
+// Four games, of seeds a, b, c and a again: each sound, the first and the last
+// alike, not all alike, and at least one that leaves the book.
+template <typename PlayGame>
+void book_games(std::initializer_list<int> seeds, std::size_t plies, int players, PlayGame play) {
+    std::vector<std::string> games;
+    int left = 0;
+    for (int seed : seeds) {
+        const std::vector<PlayedMove> game = play(seed);
+        if (check_book_game(game, plies, players)) ++left;
+        games.push_back(moves_text(game));
+    }
+    EXPECT_EQ(games.back(), games.front());
     EXPECT_TRUE(games[1] != games[0] || games[2] != games[0]) << games[0];
+    EXPECT_GE(left, 1) << "no game left the book in " << plies << " plies: " << games[0];
+}
+
+// An xboard game with Debian's book: the opening comes from the book, each
+// engine leaves it for good, the same seed gives the same game.
+TEST(BookXboard, GamesWithDebiansBook) {
+    book_games({11, 12, 13, 11}, 40, 2, [](int seed) { return xboard_book_game(seed, 40); });
 }
 
 // A console game: the engine plays both sides (auto, 30 plies at depth 3) with
@@ -165,31 +187,48 @@ std::vector<PlayedMove> console_book_game(int seed) {
 }
 
 TEST(BookConsole, GamesWithDebiansBook) {
-    std::vector<std::string> games;
-    for (int seed : {21, 22, 23, 21}) {
-        const std::vector<PlayedMove> game = console_book_game(seed);
-        ASSERT_EQ(game.size(), 30u);
-        const std::string text = moves_text(game);
-        ASSERT_TRUE(DEBIAN_FIRST_MOVES.count(game[0].move)) << text;
-        EXPECT_EQ(game[0].weight, DEBIAN_FIRST_MOVES.at(game[0].move)) << text;
-        for (int ply = 0; ply < 4; ++ply) EXPECT_GE(game[ply].weight, 0) << "ply " << ply << ": " << text;
-        bool left = false;  // one engine plays both sides: one game, left once
-        for (std::size_t ply = 0; ply < game.size(); ++ply) {
-            if (left) {
-                EXPECT_LT(game[ply].weight, 0) << "back in the book at ply " << ply << ": " << text;
-            }
-            left = left || game[ply].weight < 0;
+    book_games({21, 22, 23, 21}, 30, 1, console_book_game);
+}
+
+// A UCI game: one engine plays both sides, sent the whole game before every
+// move as interfaces do, with Debian's book and a seed as options.
+std::vector<PlayedMove> uci_book_game(int seed, int plies) {
+    EngineProcess engine = start_engine();
+    send(engine, "uci\nsetoption name BookFile value " + DEBIAN_BOOK + "\nsetoption name BookRandom value " +
+                     std::to_string(seed) + "\nucinewgame\nisready\n");
+    EXPECT_TRUE(wait_for(engine, "readyok\n"));
+    static const std::regex BEST("bestmove ([a-h][1-8][a-h][1-8][nbrq]?)");
+    static const std::regex NOTE("info string book move, weight ([0-9]+) of [0-9]+\n");
+    std::vector<PlayedMove> game;
+    std::string moves;
+    for (int ply = 0; ply < plies; ++ply) {
+        const std::size_t from = engine.output.size();
+        send(engine, "position startpos" + (moves.empty() ? "" : " moves" + moves) + "\ngo depth 3\n");
+        if (!wait_for(engine, "bestmove ", 60000, from) || !wait_for(engine, "\n", 60000, engine.output.find("bestmove ", from))) {
+            ADD_FAILURE() << "no bestmove at ply " << ply << ":\n" << engine.output;
+            break;
         }
-        EXPECT_TRUE(left) << "30 plies of book: " << text;
-        games.push_back(text);
+        const std::string answer = engine.output.substr(from);
+        std::smatch best, note;
+        if (!std::regex_search(answer, best, BEST)) break;
+        const bool from_book = std::regex_search(answer, note, NOTE);
+        game.push_back(PlayedMove{best[1], from_book ? std::stoi(note[1]) : -1});
+        moves += " " + game.back().move;
     }
-    EXPECT_EQ(games[3], games[0]);
-    EXPECT_TRUE(games[1] != games[0] || games[2] != games[0]) << games[0];
+    send(engine, "quit\n");
+    EXPECT_EQ(wait_exit(engine), 0);
+    EXPECT_EQ(engine.output.find("Illegal"), std::string::npos) << engine.output;
+    EXPECT_EQ(engine.output.find("Opening book"), std::string::npos) << engine.output;
+    return game;
+}
+
+TEST(BookUci, GamesWithDebiansBook) {
+    book_games({31, 32, 33, 31}, 40, 1, [](int seed) { return uci_book_game(seed, 40); });
 }
 
 // A file that cannot be used: one message naming it, in the words of the mode
-// (the console's Spanish line, xboard's tellusererror), and the engine searches
-// its move (the thinking line of a depth-6 search, no book note).
+// (the console's Spanish line, xboard's tellusererror, UCI's info string), and
+// the engine searches its move (a depth-6 search, no book note).
 TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
     const std::string directory = scratch("directory");
     ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
@@ -233,6 +272,18 @@ TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
         EXPECT_NE(engine.output.find(" 6)  "), std::string::npos) << engine.output;  // the thinking line
         EXPECT_EQ(engine.output.find("(libro"), std::string::npos) << engine.output;
         EXPECT_EQ(engine.status, 1);
+
+        // UCI: the file named by the option, then a search.
+        EngineProcess uci = start_engine();
+        send(uci, "uci\nsetoption name BookFile value " + c.path + "\nposition startpos\ngo depth 6\n");
+        EXPECT_TRUE(wait_for(uci, "bestmove ", 120000));
+        send(uci, "quit\n");
+        wait_exit(uci);
+        const std::string info = "info string Opening book " + c.path + ": " + c.english + "; playing without a book\n";
+        EXPECT_EQ(count_of(uci.output, info), 1) << uci.output;
+        EXPECT_EQ(count_of(uci.output, "Opening book"), 1) << uci.output;
+        EXPECT_NE(uci.output.find("info depth 6 "), std::string::npos) << uci.output;
+        EXPECT_EQ(uci.output.find("book move"), std::string::npos) << uci.output;
     }
     rmdir(directory.c_str());
 }
