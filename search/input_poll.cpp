@@ -83,6 +83,7 @@ bool xboard_input_stops_search() {
 }
 
 bool uci_searching = false;
+bool uci_ponder_search = false;
 bool uci_stop_seen = false;
 bool uci_quit_seen = false;
 bool uci_ponderhit_seen = false;
@@ -105,6 +106,7 @@ bool uci_urgent_input() {
             return true;
         } else if (std::strcmp(word, "ponderhit") == 0) {
             input_drop_line(offset);
+            if (!uci_ponder_search) continue;  // only a ponder search waits for it
             uci_ponderhit_seen = true;
             if (!uci_searching) return true;  // the ponder search had already ended
             if (pondering) {
