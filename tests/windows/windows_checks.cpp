@@ -125,6 +125,7 @@ TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
         "dos\ne2e4\nd7d6\nf1b5\ng8f6\nc7c6\nd\nq\n",
         to_e7 + "e7e8\nd\nr\ne7d8c\nd\nr\ne7e8t\nd\nr\ne7e8a\nd\nr\ne7e8n\nd\nq\n",
         "dos\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ng8f6\ng1f3\nb7b6\nf1e2\nc8b7\ne1g1\nd\nr\nr\nd\nq\n",
+        "dos\ne2e4\nr\nr\nd\ne2e4\nd\nq\n",  // R takes back the only move, then has nothing left
         long_game + "e2e4\nd\nq\n",
         "help\nn\n5\nn\n13\n6\nxyzzy\nnew\nd\n",
         "dos\na2a4\nb7b5\nc\nr\nd\n",
