@@ -95,7 +95,8 @@ bool uci_urgent_input() {
     char line[PEEK_SIZE], word[PEEK_SIZE];
     int offset = 0;
     for (int next; (next = input_peek_line(offset, line, PEEK_SIZE)) >= 0;) {
-        first_word(line, word, PEEK_SIZE);
+        // A word cut off by the end of what was copied may be no command at all.
+        if (*first_word(line, word, PEEK_SIZE) == '\0' && std::strlen(line) == PEEK_SIZE - 1) word[0] = '\0';
         if (std::strcmp(word, "isready") == 0) {
             input_drop_line(offset);
             std::printf("readyok\n");

@@ -149,15 +149,16 @@ void fuzz_uci_session() {
         std::size_t end = start;
         while (end < input.size() && input[end] != '\n') ++end;
         if (end < input.size()) ++end;
-        const std::string line(input.begin() + static_cast<std::ptrdiff_t>(start),
-                               input.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::string whole(input.begin() + static_cast<std::ptrdiff_t>(start),
+                                input.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::string line = whole.substr(0, whole.find('\0'));  // the engine reads up to a NUL
         bool quits = false;
         for (std::size_t at = line.find("quit"); at != std::string::npos; at = line.find("quit", at + 1)) {
             const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]));
             const bool ends = at + 4 >= line.size() || std::isspace(static_cast<unsigned char>(line[at + 4]));
             if (starts && ends) quits = true;
         }
-        if (!quits) kept.insert(kept.end(), line.begin(), line.end());
+        if (!quits) kept.insert(kept.end(), whole.begin(), whole.end());
         start = end;
     }
     input = kept;
