@@ -199,15 +199,12 @@ void set_option(const char* args) {
         std::printf("info string setoption needs a name\n");
         return;
     }
-    bool in_value = false;
-    for (const char* before = p; next_token(p, word, TOKEN_SIZE); before = p) {
-        if (!in_value && std::strcmp(word, "value") == 0) {
-            in_value = true;
+    while (next_token(p, word, TOKEN_SIZE)) {
+        if (std::strcmp(word, "value") == 0) {
             while (*p == ' ' || *p == '\t') ++p;
             std::snprintf(value, sizeof value, "%s", p);  // the rest of the line, blanks and all
             break;
         }
-        (void)before;
         if (name[0] != '\0') std::strncat(name, " ", sizeof name - std::strlen(name) - 1);
         std::strncat(name, word, sizeof name - std::strlen(name) - 1);
     }
@@ -432,10 +429,12 @@ void read_go(const char* args, GoLimits& g) {
             unmake_move();
         }
         pos.ply = 0;
-        if (legal)
+        if (legal) {
             search_moves[kept++] = search_moves[i];
-        else
-            print_move("info string searchmoves: not a legal move here: ", search_moves[i]), std::printf("\n");
+        } else {
+            print_move("info string searchmoves: not a legal move here: ", search_moves[i]);
+            std::printf("\n");
+        }
     }
     search_move_count = kept;
 }
@@ -470,12 +469,15 @@ void go(const char* args) {
     read_go(args, g);
     set_search_limits(g);
     uci_stop_seen = uci_quit_seen = uci_ponderhit_seen = false;
+    uci_ponder_search = g.ponder;
 
     uci_searching = true;
     think();
     uci_searching = false;
     if (uci_quit_seen) exit_program(0);
-    if ((g.infinite || g.ponder) && !uci_stop_seen && !uci_ponderhit_seen) wait_for_stop();
+    // The answer waits for stop, and a ponder search for ponderhit too.
+    if (!uci_stop_seen && (g.infinite || (g.ponder && !uci_ponderhit_seen))) wait_for_stop();
+    uci_ponder_search = false;
     if (uci_quit_seen) exit_program(0);
 
     const Move best = best_root_move;

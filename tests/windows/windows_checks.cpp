@@ -204,3 +204,32 @@ TEST(SameSearch, XboardFixedDepthMatchesTheLinuxProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 32-bit program cannot even address 32 GiB of hash table: both protocols
+// refuse the size, say so, and go on with the table they had.
+TEST(WindowsMemory, TheThirtyTwoBitProgramRefusesATableItCannotAddress) {
+    const std::string command = windows_engine();
+    if (command.find("tavrena32") == std::string::npos) GTEST_SKIP() << "for the 32-bit program";
+    EngineProcess engine = start(command);
+    send(engine, "uci\nsetoption name Hash value 32768\nisready\n");
+    ASSERT_TRUE(wait_for(engine, "readyok\n", 60000)) << engine.output;
+    EXPECT_NE(engine.output.find("info string Not enough memory for a hash table of 32768 MiB; it keeps its 32 MiB\n"
+                                 "readyok\n"),
+              std::string::npos)
+        << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+    EngineProcess xboard = start(command);
+    send(xboard, "xboard\nmemory 40000\nping 1\n");
+    ASSERT_TRUE(wait_for(xboard, "pong 1\n", 60000)) << xboard.output;
+    EXPECT_NE(xboard.output.find("tellusererror Not enough memory for 40000 MiB of tables; the hash table keeps its "
+                                 "size\npong 1\n"),
+              std::string::npos)
+        << xboard.output;
+    close_input(xboard);
+    EXPECT_EQ(wait_exit(xboard), 1);
+}
+
+}  // namespace
