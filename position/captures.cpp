@@ -33,7 +33,7 @@ void add_capture(int from, int to) {
     const int score = pv_move.from == from && pv_move.to == to
                           ? SCORE_PV_CAPTURE
                           : 16 * ORDER_VALUE[victim] - ORDER_VALUE[absolute(pos.board[from])];
-    move_stack[move_count++] = Move{from, to, victim, 0, 0, 0, score};
+    move_stack[move_count++] = move_record(from, to, victim, 0, 0, 0, score);
 }
 
 // A promotion to a queen through the generator's own helpers, with its bonus.

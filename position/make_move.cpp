@@ -31,7 +31,7 @@ void make_move(int index) {
     // 1-2. Push what the move cannot reconstruct by itself.
     ++pos.ply;
     pos.history[pos.history_count++] =
-        HistoryEntry{k, pos.fifty_move_counter, m.from, m.to, m.ep_victim, pos.ep_square, m.captured,
+        HistoryEntry{k, pos.fifty_move_counter, m.from, m.to, m.ep_victim, static_cast<std::int8_t>(pos.ep_square), m.captured,
                      m.promotion, m.castle};
 
     // 3. The old en-passant square goes.

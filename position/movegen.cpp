@@ -41,7 +41,7 @@ bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side <
 Move* new_record(int from, int to) {
     if (move_count >= MOVE_STACK_SIZE) return nullptr;
     Move& m = move_stack[move_count++];
-    m = Move{from, to, 0, 0, 0, 0, 0};
+    m = move_record(from, to, 0, 0, 0, 0, 0);
     return &m;
 }
 

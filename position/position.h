@@ -75,16 +75,19 @@ constexpr int MAX_PLY = 64;         // plies of one search line (per-ply tables)
 constexpr int GAME_PLY_LIMIT = HISTORY_SIZE - 3 * MAX_PLY;
 
 // What one made move or null move pushes; fields 3 to 9 copy the played Move.
+// Cells and codes fit a byte; the narrow fields keep the search line's entries
+// (and the repetition scan over their keys) in fewer cache lines.
 struct HistoryEntry {
     std::uint64_t key;            // hash_key before the move
     std::int32_t fifty;           // fifty_move_counter before the move
-    std::int32_t from, to;        // 0 for a null move
-    std::int32_t ep_victim;       // cell of the pawn taken en passant, else 0
-    std::int32_t prev_ep_square;  // ep_square before the move
-    std::int32_t captured;        // absolute code of the captured piece (1 en passant), else 0
-    std::int32_t promotion;       // absolute code of the promotion piece, else 0
-    std::int32_t castle;          // 1 king side, 2 queen side, else 0
+    std::int8_t from, to;         // 0 for a null move
+    std::int8_t ep_victim;        // cell of the pawn taken en passant, else 0
+    std::int8_t prev_ep_square;   // ep_square before the move
+    std::int8_t captured;         // absolute code of the captured piece (1 en passant), else 0
+    std::int8_t promotion;        // absolute code of the promotion piece, else 0
+    std::int8_t castle;           // 1 king side, 2 queen side, else 0
 };
+static_assert(sizeof(HistoryEntry) == 24);
 
 struct Position {
     std::array<std::int32_t, 120> board;
@@ -179,14 +182,24 @@ bool game_too_long();
 // ---------------------------------------------------------------------------
 // Moves and move lists.
 // ---------------------------------------------------------------------------
+// Cells and codes fit a byte: a list of narrow records is scanned by every pick.
 struct Move {
-    std::int32_t from, to;
-    std::int32_t captured;   // absolute code of the victim (1 en passant), else 0
-    std::int32_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
-    std::int32_t castle;     // 1 king side, 2 queen side, else 0
-    std::int32_t ep_victim;  // cell of the pawn taken en passant, else 0
-    std::int32_t score;      // ordering score, larger first; -32000 once tried
+    std::int8_t from, to;
+    std::int8_t captured;   // absolute code of the victim (1 en passant), else 0
+    std::int8_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
+    std::int8_t castle;     // 1 king side, 2 queen side, else 0
+    std::int8_t ep_victim;  // cell of the pawn taken en passant, else 0
+    std::int32_t score;     // ordering score, larger first; -32000 once tried
 };
+static_assert(sizeof(Move) == 12);
+
+// A move record from plain integers (cells 0..119, codes 0..6).
+constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_victim,
+                                std::int32_t score) {
+    return Move{static_cast<std::int8_t>(from),      static_cast<std::int8_t>(to),
+                static_cast<std::int8_t>(captured),  static_cast<std::int8_t>(promotion),
+                static_cast<std::int8_t>(castle),    static_cast<std::int8_t>(ep_victim), score};
+}
 
 // The compact move of the hash table, the killers and the principal variation.
 struct ShortMove {
