@@ -41,7 +41,8 @@ set(TAVRENA_XBOARD_ENTRY "${CMAKE_INSTALL_DATADIR}/games/plugins/xboard/tavrena.
 install(CODE "file(TOUCH \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAVRENA_XBOARD_ENTRY}\")" COMPONENT tavrena)
 
 # cmake --build --preset release --target deb (or cmake --workflow --preset deb)
-# writes tavrena_<version>_<architecture>.deb into the build directory.
+# writes tavrena_<version>-<revision>_<architecture>.deb into the build directory (the
+# version and revision of the newest entry of packaging/changelog).
 add_custom_target(deb
   COMMAND ${CMAKE_COMMAND} -D BUILD_DIR=${CMAKE_BINARY_DIR} -D OUTPUT_DIR=${CMAKE_BINARY_DIR}
           -D VERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/packaging/deb.cmake

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with dpkg, starts the installed engine the
+# Builds the Debian package, checks it with lintian (any error fails), installs it
+# with dpkg, starts the installed engine the
 # way xboard does (the command of its engine-list entry, found on a user's PATH) for
 # a protover exchange, checks that Debian's xboard, run headless, adds the engine to
 # its engine list, and removes the package again. The package is purged on every
@@ -55,9 +56,16 @@ xboard_engines() {
 
 tools/install-deps.sh install gui
 cmake --workflow --preset deb
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/release/CMakeCache.txt)
+# The package's version is that of the newest entry of its changelog.
+version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
 deb=build/release/tavrena_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb"
+
+# Debian's checks of a package: any error fails (and so does lintian failing to
+# run); the warnings left, each for a reason given in the README, are only shown.
+lintian_status=0
+lintian --fail-on error "$deb" || lintian_status=$?
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors in $deb (status $lintian_status)"
 
 if dpkg-query -W tavrena >/dev/null 2>&1; then
   echo "deb-install-check: purging the tavrena package an earlier run left behind"
@@ -101,7 +109,7 @@ $engines"
 
 "${as_root[@]}" dpkg --purge tavrena
 ! dpkg-query -W tavrena >/dev/null 2>&1 || fail "still known to dpkg after purge"
-for path in /usr/games/tavrena "$entry" /usr/share/man/man6/tavrena.6.gz; do
+for path in /usr/games/tavrena "$entry" /usr/share/man/man6/tavrena.6.gz /usr/share/doc/tavrena; do
   [ ! -e "$path" ] || fail "$path is left after purge"
 done
 echo "deb-install-check: $deb installs, answers protover 2, joins xboard's engine list and purges cleanly"

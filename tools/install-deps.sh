@@ -4,7 +4,7 @@
 #   build    compiler, CMake, GoogleTest (the default)
 #   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
-#   install  the Debian package tools and the manual page renderers the
+#   install  the Debian package tools, lintian and the manual page renderers the
 #            installation tests and tools/deb-install-check.sh use
 #   soak     fairymax, the opponent of the soak test
 set -euo pipefail
@@ -20,7 +20,7 @@ for group in "${groups[@]}"; do
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    install) packages+=(dpkg-dev groff-base man-db) ;;
+    install) packages+=(dpkg-dev groff-base man-db lintian) ;;
     soak) packages+=(fairymax) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac

@@ -4,6 +4,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A clone has nothing outside its tree, so no tracked file may name a path there:
+# the shared folder beside the checkout, a folder of the machine the project grew
+# on, or this checkout's own absolute path. The pieces are joined here so that this
+# script does not name them itself.
+up=.. shared=shared work=work farm=farm library=library
+outside=("$up/$shared" "/$work/" "/$farm/" "/.$library" "$PWD/")
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  search=()
+  for path in "${outside[@]}"; do search+=(-e "$path"); done
+  status=0
+  named=$(git grep -n -I -F "${search[@]}" -- .) || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "test-all: tracked files name paths outside the tree, which a clone does not have:" >&2
+    echo "$named" >&2
+    exit 1
+  fi
+  [ "$status" -eq 1 ] || { echo "test-all: git grep failed (status $status)" >&2; exit 1; }
+else
+  echo "test-all: not a git checkout, so the tracked files are not searched for outside paths" >&2
+fi
+
 tools/install-deps.sh build windows fuzz install gui soak
 cmake --workflow --preset release
 cmake --workflow --preset sanitize

@@ -1,6 +1,6 @@
 # tests/install/manual_page.cmake: the manual page renders without a warning, through
-# groff and through man -l, lists every console command the program accepts, and
-# quotes the program's texts with their exact spacing.
+# groff and through man -l, names its licence, lists every console command the
+# program accepts, and quotes the program's texts with their exact spacing.
 #   cmake -D SOURCE_DIR=... -D WORK_DIR=... -P manual_page.cmake
 include("${CMAKE_CURRENT_LIST_DIR}/support.cmake")
 set(page "${SOURCE_DIR}/packaging/tavrena.6")
@@ -18,6 +18,12 @@ expect_equal("man -l: warnings" "${warnings}" "")
 string(FIND "${man_text}" "CONSOLE COMMANDS" at)
 if(at LESS 0)
   message(FATAL_ERROR "man -l rendered no CONSOLE COMMANDS section:\n${man_text}")
+endif()
+# The licence, in the section where readers of manual pages look for it.
+string(REGEX MATCH "\nCOPYRIGHT\n.*\nSEE ALSO\n" licence_section "${man_text}")
+string(FIND "${licence_section}" "(GPL-3.0-or-later)" at)
+if(at LESS 0)
+  message(FATAL_ERROR "man -l rendered no COPYRIGHT section naming GPL-3.0-or-later:\n${man_text}")
 endif()
 
 # 2. The commands the console compares its line with are exactly the commands the
