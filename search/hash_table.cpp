@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 HashEntry* hash_table = nullptr;
@@ -12,8 +13,8 @@ ShortMove hash_move;
 std::int32_t hash_probes, hash_hits;
 
 void allocate_hash_tables() {
-    hash_table = static_cast<HashEntry*>(std::calloc(HASH_ENTRIES, sizeof(HashEntry)));
-    eval_cache = static_cast<EvalCacheEntry*>(std::calloc(EVAL_CACHE_ENTRIES, sizeof(EvalCacheEntry)));
+    hash_table = static_cast<HashEntry*>(platform_table_alloc(sizeof(HashEntry) * HASH_ENTRIES));
+    eval_cache = static_cast<EvalCacheEntry*>(platform_table_alloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
     if (hash_table == nullptr || eval_cache == nullptr) {
         std::printf("Sin memoria suficiente para las hash.\n");
         std::fflush(stdout);
@@ -27,8 +28,8 @@ void clear_hash_tables() {
 }
 
 void free_hash_tables() {
-    std::free(hash_table);
-    std::free(eval_cache);
+    platform_table_free(hash_table);
+    platform_table_free(eval_cache);
     hash_table = nullptr;
     eval_cache = nullptr;
 }
