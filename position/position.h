@@ -105,12 +105,39 @@ struct Position {
     std::int32_t white_pawn_count, black_pawn_count;
     std::int32_t fifty_move_counter;  // plies since the last pawn move or capture
     std::uint64_t hash_key;           // Zobrist key of board, side and ep_square
+    // The squares each colour's men (king included) stand on, one bit per playing
+    // square (see cell_bit): the generators and the evaluation visit a side's men
+    // in board order without scanning the empty squares. make and unmake keep
+    // them; compute_hash_key rebuilds them from the board.
+    std::uint64_t white_men, black_men;
     std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
     std::int32_t history_count;                      // next entry is pushed here
     std::int32_t ply;                                // depth below the search root
 };
 
 extern Position pos;  // the one game state of the process
+
+// ---------------------------------------------------------------------------
+// Sets of squares as 64-bit masks: bit 8 * (rank - 1) + (file - 1), so a1 is
+// bit 0, h1 bit 7 and h8 bit 63, and rising bits follow rising cells.
+// ---------------------------------------------------------------------------
+constexpr int bit_of_cell(int cell) { return 8 * (cell / 10 - 2) + (cell % 10 - 1); }
+constexpr std::uint64_t cell_bit(int cell) { return std::uint64_t{1} << bit_of_cell(cell); }
+constexpr std::array<std::int32_t, 64> make_cell_of_bit() {
+    std::array<std::int32_t, 64> cells{};
+    for (int bit = 0; bit < 64; ++bit) cells[bit] = 10 * (bit / 8 + 2) + bit % 8 + 1;
+    return cells;
+}
+constexpr std::array<std::int32_t, 64> CELL_OF_BIT = make_cell_of_bit();
+static_assert(bit_of_cell(A1) == 0 && bit_of_cell(H1) == 7 && bit_of_cell(H8) == 63);
+static_assert(CELL_OF_BIT[bit_of_cell(E4)] == E4);
+
+// The lowest and the highest cell of a non-empty set.
+inline int lowest_cell(std::uint64_t set) { return CELL_OF_BIT[__builtin_ctzll(set)]; }
+inline int highest_cell(std::uint64_t set) { return CELL_OF_BIT[63 - __builtin_clzll(set)]; }
+
+// The men of side, as a set.
+inline std::uint64_t men_of(int side) { return side == WHITE ? pos.white_men : pos.black_men; }
 
 // ---------------------------------------------------------------------------
 // Shared tables.
@@ -161,7 +188,9 @@ constexpr int key_row(int piece) { return piece + 7; }
 std::uint32_t random32();       // next number of the process-wide lagged-Fibonacci generator
 void init_hash_keys();          // draws the three key tables afresh; hash_key = 0
 std::uint64_t board_key();      // the key of the position computed from scratch; stores nothing
-void compute_hash_key();        // hash_key = board_key()
+// hash_key = board_key(), and white_men and black_men from the board: whoever
+// edits the board by hand calls it afterwards.
+void compute_hash_key();
 
 // ---------------------------------------------------------------------------
 // Setup (setup.cpp).
