@@ -122,7 +122,14 @@ extern Position pos;  // the one game state of the process
 // bit 0, h1 bit 7 and h8 bit 63, and rising bits follow rising cells.
 // ---------------------------------------------------------------------------
 constexpr int bit_of_cell(int cell) { return 8 * (cell / 10 - 2) + (cell % 10 - 1); }
-constexpr std::uint64_t cell_bit(int cell) { return std::uint64_t{1} << bit_of_cell(cell); }
+constexpr std::array<std::uint64_t, 120> make_cell_bits() {
+    std::array<std::uint64_t, 120> bits{};
+    for (int cell = 21; cell <= 98; ++cell)
+        if (!is_border_cell(cell)) bits[cell] = std::uint64_t{1} << bit_of_cell(cell);
+    return bits;
+}
+constexpr std::array<std::uint64_t, 120> CELL_BITS = make_cell_bits();  // 0 on border cells
+constexpr std::uint64_t cell_bit(int cell) { return CELL_BITS[cell]; }
 constexpr std::array<std::int32_t, 64> make_cell_of_bit() {
     std::array<std::int32_t, 64> cells{};
     for (int bit = 0; bit < 64; ++bit) cells[bit] = 10 * (bit / 8 + 2) + bit % 8 + 1;
