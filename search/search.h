@@ -59,7 +59,7 @@ void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::
                 const ShortMove& best_move);
 // Starts loading the slot of the current position into the cache, so that the
 // probe a few steps later does not wait for memory. Changes nothing.
-inline void hash_prefetch() { __builtin_prefetch(&hash_table[pos.hash_key & (HASH_ENTRIES - 1)]); }
+inline void hash_prefetch() { __builtin_prefetch(&hash_table[pos.hash_key & (hash_entries - 1)]); }
 
 // ---------------------------------------------------------------------------
 // Move ordering (move_ordering.cpp). The tables the generators score with
