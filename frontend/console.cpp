@@ -10,7 +10,6 @@
 #include "position/position.h"
 #include "search/search.h"
 
-std::int32_t xboard_mode = 0;
 std::int32_t force_mode = 0;
 std::int32_t engine_side = BLACK;
 
@@ -40,9 +39,10 @@ int leading_number(const char* text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-// The console's take-back: one ply, while at least two moves have been played.
+// The console's take-back: one ply, whenever one has been played. The board is
+// drawn either way.
 void take_back() {
-    if (pos.history_count >= 2) {
+    if (pos.history_count >= 1) {
         unmake_game_move();
         if (pos.ply < 0) pos.ply = 0;
     }

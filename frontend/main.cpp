@@ -1,11 +1,15 @@
-// frontend/main.cpp: program start. Command-line arguments are ignored.
+// frontend/main.cpp: program start. The command line is read before anything is
+// allocated, so --help, --version and a mistaken option cost nothing.
 #include <cstdio>
 
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
 
-int main() {
+int main(int argc, char** argv) {
+    int status = read_command_line(argc, argv);
+    if (status == COMMAND_LINE_RUN) status = apply_command_line();
+    if (status != COMMAND_LINE_RUN) return status;
     new_game();
     std::printf("\n   Tavrena II version 1.30 RX, febrero 2013");
     print_board();

@@ -8,15 +8,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "position/position.h"
 #include "search/search.h"
 
 namespace {
 
-constexpr int LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces
+constexpr int LINE_SIZE = XBOARD_LINE_SIZE;
 constexpr int WORD_SIZE = LINE_SIZE;
 constexpr int TOKEN_SIZE = 32;  // the ignored base-time token of level
 
@@ -27,21 +27,6 @@ std::int32_t next_control = 0;      // game move count at which the period ends;
 std::int32_t increment_ms = 0;      // increment per move (level)
 std::int32_t opponent_time_ms = 0;  // the opponent's clock (otim)
 std::int32_t ping_number = 0;       // last number of ping, for a bare ping
-
-// Set by the poll when it took in an "exit" during an analysis: analysis ends
-// once think has returned.
-bool exit_seen_in_analysis = false;
-
-// The first blank-separated word of text into word (bounded); returns the text
-// after it. word is empty when the text holds no word.
-const char* first_word(const char* text, char* word, int size) {
-    while (*text == ' ' || *text == '\t') ++text;
-    int length = 0;
-    for (; *text && !std::isspace(static_cast<unsigned char>(*text)); ++text)
-        if (length < size - 1) word[length++] = *text;
-    word[length] = '\0';
-    return text;
-}
 
 // A signed decimal number at the start of text (after blanks) into value, clamped
 // to +-1e9 so that later scaling stays in range. Leaves value as it was and returns
@@ -119,9 +104,10 @@ void xboard_think() {
     exit_seen_in_analysis = false;
 }
 
-// Game-level take-back of plies moves, when at least min_history entries are there.
-void take_back(int plies, int min_history) {
-    if (pos.history_count < min_history) return;
+// Game-level take-back of plies moves, when that many were played; otherwise
+// nothing happens.
+void take_back(int plies) {
+    if (pos.history_count < plies) return;
     for (int i = 0; i < plies; ++i) unmake_game_move();
     if (pos.ply < 0) pos.ply = 0;
     if (analyze_mode) xboard_think();  // analyse the position gone back to
@@ -139,48 +125,42 @@ void set_side(int side) {
     compute_hash_key();
 }
 
+// memory N: N MiB for all the tables. The evaluation cache keeps its fixed size,
+// so the transposition table gets the rest (at least its smallest size); the
+// 36 MiB the engine starts with, or the 64 an interface offers by default, give
+// the table its default 32 MiB.
+void set_memory(const char* args) {
+    constexpr std::int32_t EVAL_CACHE_MIB = static_cast<std::int32_t>(EVAL_CACHE_ENTRIES * sizeof(EvalCacheEntry) >> 20);
+    std::int32_t mib = 0;
+    if (read_number(args, mib) == args) return;
+    if (!set_hash_size_mib(mib - EVAL_CACHE_MIB))
+        std::printf("tellusererror Not enough memory for %d MiB of tables; the hash table keeps its size\n", mib);
+}
+
 void print_features() {
     std::printf("feature name=0 myname=\"Tavrena_II %s\"\n", "1.30");
     std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
-    std::printf("feature analyze=1 ping=1 draw=0 variants=0\n");
+    std::printf("feature analyze=1 ping=1 draw=0 variants=0 memory=1\n");
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
-bool is_one_of(const char* word, std::initializer_list<const char*> words) {
-    for (const char* w : words)
-        if (std::strcmp(word, w) == 0) return true;
-    return false;
-}
-
-// Commands that do nothing at all in this engine: thinking output is always on,
-// draw offers and ratings are not used.
-bool is_no_op(const char* word) {
-    return is_one_of(word, {"accepted", "rejected", "xboard", "post", "nopost", ".", "pause", "draw", "rating",
-                            "resume", "?", "computer", "random"});
-}
-
-// The first four characters name two squares, as parse_move reads them.
-bool looks_like_move(const char* word) {
-    auto file = [](char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); };
-    auto rank = [](char c) { return c >= '1' && c <= '8'; };
-    return std::strlen(word) >= 4 && file(word[0]) && rank(word[1]) && file(word[2]) && rank(word[3]);
-}
-
-// Lines that change the game or the mode: a running search must end so that the
-// loop handles them in turn.
-bool changes_game(const char* word) {
-    return is_one_of(word, {"new", "setboard", "undo", "remove", "force", "result", "go", "playother", "white",
-                            "black", "analyze", "quit"}) ||
-           looks_like_move(word);
-}
-
-// Any word that is no command: a move in coordinate notation, or an error.
+// Any word that is no command: a move in coordinate notation, or an error. A
+// word shaped like a move that is not legal here is refused as a move, which an
+// interface acts on (it takes the move back on its board); anything else is an
+// unknown command.
 void play_move(char* word) {
-    if (game_too_long() && looks_like_move(word)) {
+    const bool move_shaped = looks_like_move(word);
+    if (game_too_long() && move_shaped) {
         std::printf("Illegal move (game too long): %s\n", word);
         return;
     }
+    char sent[WORD_SIZE];
+    std::snprintf(sent, sizeof sent, "%s", word);  // parse_move upper-cases word
     if (!parse_move(word)) {
+        if (move_shaped) {
+            std::printf("Illegal move: %s\n", sent);
+            return;
+        }
         for (char* c = word; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
         std::printf("Error (unknown command): %s\n", word);
         return;
@@ -218,9 +198,9 @@ void xboard_command(char* line) {
     } else if (std::strcmp(word, "quit") == 0) {
         exit_program(0);
     } else if (std::strcmp(word, "undo") == 0) {
-        take_back(1, 2);
+        take_back(1);
     } else if (std::strcmp(word, "remove") == 0) {
-        take_back(2, 3);
+        take_back(2);
     } else if (std::strcmp(word, "white") == 0) {
         set_side(WHITE);
     } else if (std::strcmp(word, "black") == 0) {
@@ -264,6 +244,8 @@ void xboard_command(char* line) {
         n = opponent_time_ms / 10;
         read_number(args, n);
         opponent_time_ms = clamp_ms(static_cast<long long>(n) * 10);
+    } else if (std::strcmp(word, "memory") == 0) {
+        set_memory(args);
     } else if (std::strcmp(word, "time") == 0) {
         if (read_number(args, n) != args) set_budget_from_clock(n);
     } else if (!is_no_op(word)) {
@@ -279,31 +261,4 @@ void xboard_loop() {
         if (!input_read_piece(line, LINE_SIZE)) return;
         xboard_command(line);
     }
-}
-
-bool xboard_input_stops_search() {
-    input_fill_now();
-    // The interface has gone, or it floods the engine with lines: nothing more
-    // can be taken in, so the search makes room by ending.
-    if (input_source_ended() || input_buffer_full()) return true;
-    char line[LINE_SIZE], word[WORD_SIZE];
-    int offset = 0;
-    for (int next; (next = input_peek_line(offset, line, LINE_SIZE)) >= 0;) {
-        // A ponder search gives way to whatever the interface says.
-        if (pondering) return true;
-        first_word(line, word, WORD_SIZE);
-        if (std::strcmp(word, "exit") == 0 || std::strcmp(word, "?") == 0) {
-            // Stop now (move now, or leave the analysis); the line is used up here.
-            if (word[0] == 'e' && analyze_mode) exit_seen_in_analysis = true;
-            input_drop_line(offset);
-            return true;
-        }
-        if (changes_game(word)) return true;
-        if (word[0] == '\0' || is_no_op(word)) {
-            input_drop_line(offset);  // nothing to do for it, now or later
-            continue;
-        }
-        offset = next;  // handled in its turn once the search is over
-    }
-    return false;
 }

@@ -7,8 +7,8 @@
 // between equal scores.
 #include <cassert>
 
+#include "position/ordering_tables.h"
 #include "position/position.h"
-#include "search/search.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // the caller after make_move (last_move_legal).
 #include <cassert>
 
+#include "position/ordering_tables.h"
 #include "position/position.h"
-#include "search/search.h"
 
 std::array<Move, MOVE_STACK_SIZE> move_stack;
 std::array<std::int32_t, MAX_PLY + 1> ply_start;

@@ -2,8 +2,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "frontend/frontend.h"
 #include "position/position.h"
+#include "position/protocol.h"
 
 char* square_name(int cell, char* buf) {
     if (cell - 21 < 0 || cell - 21 > 77 || pos.board[cell] == OFF_BOARD) {

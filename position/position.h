@@ -150,7 +150,7 @@ inline std::uint64_t men_of(int side) { return side == WHITE ? pos.white_men : p
 // Shared tables.
 // ---------------------------------------------------------------------------
 // King distance of cells a and b at index 100 * a + b, for a and b in 21..98;
-// every other entry is 0. Filled by new_game.
+// every other entry is 0. Filled by setup_start_position.
 extern std::array<std::int32_t, 10000> square_distance;
 
 constexpr std::array<std::int32_t, 120> make_square_color() {
@@ -202,14 +202,20 @@ void compute_hash_key();
 // ---------------------------------------------------------------------------
 // Setup (setup.cpp).
 // ---------------------------------------------------------------------------
-// The starting position with every game-level setting back at its default.
-// The first call also creates the hash tables (the program exits with status 1
-// when it cannot). Draws new keys and clears both hash tables.
-void new_game();
-// A position from FEN text. Keeps the time settings, force mode and the engine's
-// side. An illegal position prints "tellusererror Illegal position" and leaves
-// the starting position set up instead.
-void load_fen(const char* fen);
+// The game-level entry points are new_game and load_fen (frontend/frontend.h):
+// they call these and set the other layers' state of a new game.
+// The starting position: board, rights, counts, a new set of keys, an empty
+// history. Leaves the hash tables and every setting as they are.
+void setup_start_position();
+// Reads FEN text into the position: placement, side, castling rights, the
+// en-passant square and the material. Returns false when the position is not one
+// the engine can play from (pos is then half-written and must be set up again);
+// *fifty gets the half-move clock of the text, 70 when it has none. Prints nothing.
+bool setup_read_fen(const char* fen, std::int32_t* fifty);
+// After setup_read_fen (or setup_start_position): minor pieces on their home
+// squares count as unmoved, and the game starts from here with an empty history,
+// the given half-move clock and the key computed.
+void setup_fresh_history(std::int32_t fifty);
 
 // True when the game has used up the history stack it may use; no further game
 // move may then be played (the search line needs the rest).

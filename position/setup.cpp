@@ -3,13 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/frontend.h"
 #include "position/position.h"
-#include "search/search.h"
 
 namespace {
-
-bool hash_tables_created = false;
 
 void fill_square_distance() {
     for (int a = 21; a <= 98; ++a)
@@ -91,8 +87,7 @@ const char* next_field(const char* p) { return *p ? p + 1 : p; }
 
 bool game_too_long() { return pos.history_count >= GAME_PLY_LIMIT; }
 
-void new_game() {
-    search_time_ms = 20000;
+void setup_start_position() {
     fill_square_distance();
     pos.board = INITIAL_BOARD;
     pos.white_king_square = E1;
@@ -102,29 +97,17 @@ void new_game() {
     pos.history_count = 0;
     pos.fifty_move_counter = 0;
     init_hash_keys();
-    if (!hash_tables_created) {
-        allocate_hash_tables();
-        hash_tables_created = true;
-    }
-    clear_hash_tables();
     pos.ep_square = 0;
     pos.white_material = pos.black_material = 4130;
     pos.white_piece_count = pos.black_piece_count = 7;
     pos.white_pawn_count = pos.black_pawn_count = 8;
     ply_start[0] = 0;
-    max_depth = 60;
     pos.ply = 0;
     pos.side_to_move = WHITE;
-    engine_side = BLACK;
-    position_from_fen = 0;
-    moves_to_go = 20;
-    analyze_mode = 0;
-    ponder_enabled = 0;
-    force_mode = 0;
     compute_hash_key();
 }
 
-void load_fen(const char* fen) {
+bool setup_read_fen(const char* fen, std::int32_t* fifty_out) {
     const char* p = fen;
 
     // 1-2. Placement, from a8 rank by rank. A run that would leave the 64
@@ -203,30 +186,22 @@ void load_fen(const char* fen) {
 
     // 7. Material from the board.
     recount_material();
+    *fifty_out = fifty;
+    return legal;
+}
 
-    // 8. An illegal position is replaced by the starting position.
-    if (!legal) {
-        std::printf("tellusererror Illegal position\n");
-        std::fflush(stdout);
-        new_game();
-        fifty = 70;
-    }
-
-    // 9. Minor pieces on their home squares count as unmoved.
+void setup_fresh_history(std::int32_t fifty) {
+    // Minor pieces on their home squares count as unmoved.
     constexpr int HOMES[][2] = {{B1, KNIGHT}, {G1, KNIGHT}, {C1, BISHOP}, {F1, BISHOP}};
     for (const auto& home : HOMES) {
         const int white_cell = home[0], black_cell = home[0] + 70, piece = home[1];
         if (pos.board[white_cell] == piece) pos.moved_count[white_cell] = 0;
         if (pos.board[black_cell] == -piece) pos.moved_count[black_cell] = 0;
     }
-
-    // 10. A fresh game from here.
-    position_from_fen = 1;
+    // A fresh game from here.
     ply_start[0] = 0;
-    max_depth = 60;
     pos.ply = 0;
     pos.fifty_move_counter = fifty;
     pos.history_count = 0;
     compute_hash_key();
-    clear_hash_tables();
 }

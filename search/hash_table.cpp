@@ -1,4 +1,5 @@
 // search/hash_table.cpp: the transposition table, and the memory of the evaluation cache.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,13 +9,21 @@
 #include "search/search.h"
 
 HashEntry* hash_table = nullptr;
+std::uint64_t hash_entries = HASH_DEFAULT_ENTRIES;
 EvalCacheEntry* eval_cache = nullptr;
-ShortMove hash_move;
 std::int32_t hash_probes, hash_hits;
 
+// A zeroed table of count slots, or nullptr when the memory cannot be had (or
+// cannot even be addressed, as 32 GiB cannot by a 32-bit program).
+static HashEntry* new_hash_table(std::uint64_t count) {
+    if (count > SIZE_MAX / sizeof(HashEntry)) return nullptr;
+    return static_cast<HashEntry*>(platform_table_alloc(static_cast<std::size_t>(count) * sizeof(HashEntry)));
+}
+
 void allocate_hash_tables() {
-    hash_table = static_cast<HashEntry*>(platform_table_alloc(sizeof(HashEntry) * HASH_ENTRIES));
-    eval_cache = static_cast<EvalCacheEntry*>(platform_table_alloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
+    if (hash_table == nullptr) hash_table = new_hash_table(hash_entries);
+    if (eval_cache == nullptr)
+        eval_cache = static_cast<EvalCacheEntry*>(platform_table_alloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
     if (hash_table == nullptr || eval_cache == nullptr) {
         std::printf("Sin memoria suficiente para las hash.\n");
         std::fflush(stdout);
@@ -22,8 +31,23 @@ void allocate_hash_tables() {
     }
 }
 
+bool set_hash_size_mib(std::int32_t mib) {
+    if (mib < HASH_MIN_MIB) mib = HASH_MIN_MIB;
+    if (mib > HASH_MAX_MIB) mib = HASH_MAX_MIB;
+    const std::uint64_t fit = (static_cast<std::uint64_t>(mib) << 20) / sizeof(HashEntry);
+    std::uint64_t count = 1;
+    while (count * 2 <= fit) count *= 2;
+    if (count == hash_entries && hash_table != nullptr) return true;
+    HashEntry* table = new_hash_table(count);
+    if (table == nullptr) return false;
+    platform_table_free(hash_table);
+    hash_table = table;
+    hash_entries = count;
+    return true;
+}
+
 void clear_hash_tables() {
-    if (hash_table) std::memset(hash_table, 0, sizeof(HashEntry) * HASH_ENTRIES);
+    if (hash_table) std::memset(hash_table, 0, static_cast<std::size_t>(sizeof(HashEntry) * hash_entries));
     if (eval_cache) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
 }
 
@@ -34,8 +58,8 @@ void free_hash_tables() {
     eval_cache = nullptr;
 }
 
-// One slot per key: the low 20 bits of the key pick it.
-static HashEntry& hash_slot() { return hash_table[pos.hash_key & (HASH_ENTRIES - 1)]; }
+// One slot per key: the low bits of the key pick it (20 at the default size).
+static HashEntry& hash_slot() { return hash_table[pos.hash_key & (hash_entries - 1)]; }
 
 // Scores beyond this magnitude are mates; they travel through the table as the
 // distance from the node that stored them, not from the root.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "position/ordering_tables.h"
 #include "position/position.h"
 
 // ---------------------------------------------------------------------------
@@ -29,14 +30,25 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 32);
 
-constexpr std::uint32_t HASH_ENTRIES = 1u << 20;
-extern HashEntry* hash_table;  // HASH_ENTRIES slots, one per key, for the whole run
-extern ShortMove hash_move;    // best move of the last probed entry (or of internal deepening)
+// The table's size is a power of two of slots, so the low bits of a key pick
+// its slot. The default, 2^20 slots (32 MiB), is the table every search is
+// tuned and fingerprinted with; an interface may ask for another size.
+constexpr std::uint32_t HASH_DEFAULT_ENTRIES = 1u << 20;
+constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = 32768;
+extern HashEntry* hash_table;      // hash_entries slots, one per key, for the whole run
+extern std::uint64_t hash_entries;  // slots in hash_table (a power of two); written by set_hash_size_mib
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
 
 // Both tables (and the evaluation cache) are created once; on failure the
 // program prints "Sin memoria suficiente para las hash." and exits with status 1.
+// allocate_hash_tables creates whichever of them does not exist yet.
 void allocate_hash_tables();
+// Replaces the table by an empty one of the largest power of two of slots that
+// fits in mib MiB (clamped to HASH_MIN_MIB..HASH_MAX_MIB). When that memory
+// cannot be had, the old table stays as it was and the answer is false. Asking
+// for the size the table already has keeps it and its contents. Called between
+// searches, by the front ends.
+bool set_hash_size_mib(std::int32_t mib);
 void clear_hash_tables();  // every byte of both tables to 0
 void free_hash_tables();
 // Looks up the current position: sets bound to a bound code or BOUND_NONE, sets
@@ -47,16 +59,12 @@ void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::
                 const ShortMove& best_move);
 // Starts loading the slot of the current position into the cache, so that the
 // probe a few steps later does not wait for memory. Changes nothing.
-inline void hash_prefetch() { __builtin_prefetch(&hash_table[pos.hash_key & (HASH_ENTRIES - 1)]); }
+inline void hash_prefetch() { __builtin_prefetch(&hash_table[pos.hash_key & (hash_entries - 1)]); }
 
 // ---------------------------------------------------------------------------
-// Move ordering (move_ordering.cpp).
+// Move ordering (move_ordering.cpp). The tables the generators score with
+// (hash_move, the killers, history_table, pv) are in position/ordering_tables.h.
 // ---------------------------------------------------------------------------
-extern std::array<ShortMove, MAX_PLY> mate_killer;  // last cutoff with a mate score, per ply
-extern std::array<ShortMove, MAX_PLY> killer_1;     // last quiet cutoff move, per ply
-extern std::array<ShortMove, MAX_PLY> killer_2;     // the killer_1 before it
-// Quiet-move counters [side + 1][from][to]; planes 0 (Black) and 2 (White) are used.
-extern std::array<std::array<std::array<std::int32_t, 100>, 100>, 3> history_table;
 extern std::int32_t history_max;  // largest history entry since the search began
 constexpr std::int32_t HISTORY_AGE_LIMIT = 1800000;
 extern std::int32_t current_move_score;  // ordering score of the last move picked
@@ -92,8 +100,7 @@ extern bool extended_time;             // this iteration may use the whole budge
 // only the depth limit does. Off for the programs.
 extern bool search_quiet;
 
-// Principal variation: row p is the best line from ply p, ended by from == 0.
-extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
+// The principal variation (pv, position/ordering_tables.h): row ply gets the new line.
 void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply
 
 // Statistics of one search, reset by think and printed in its statistics block.
@@ -146,3 +153,21 @@ void print_thinking_line(int depth, int score);
 
 // Time control (time_control.cpp): true when the running search must stop.
 bool time_to_stop();
+
+// ---------------------------------------------------------------------------
+// xboard input during a search (input_poll.cpp).
+// ---------------------------------------------------------------------------
+constexpr int XBOARD_LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces
+// Polled by time_to_stop in xboard mode before the deadline: looks at the input
+// that has arrived and says whether it ends the running search.
+bool xboard_input_stops_search();
+// Set by the poll when it took in an "exit" during an analysis; the xboard loop
+// ends analysis once think has returned.
+extern bool exit_seen_in_analysis;
+// The words of a command line, as the poll and the xboard loop sort them.
+// first_word: the first blank-separated word of text into word (bounded, empty
+// when there is none); returns the text after it.
+const char* first_word(const char* text, char* word, int size);
+bool is_no_op(const char* word);         // a command this engine ignores
+bool looks_like_move(const char* word);  // its first four characters name two squares
+bool changes_game(const char* word);     // a running search must end so that the loop handles it

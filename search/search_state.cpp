@@ -17,8 +17,6 @@ std::int32_t iteration = 0;
 bool first_root_move = false;
 bool extended_time = false;
 
-std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> pv;
-
 std::int32_t nodes, qnodes;
 std::int32_t razor_count, static_null_count, null_tries, null_successes;
 std::int32_t futility_count, lmr_count, check_extension_count, extension_count;

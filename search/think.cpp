@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "eval/eval.h"
-#include "frontend/frontend.h"
 #include "platform/platform.h"
+#include "position/protocol.h"
 #include "search/search.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // search/time_control.cpp: when a running search must stop.
-#include "frontend/frontend.h"
+#include "platform/input_buffer.h"
 #include "platform/platform.h"
+#include "position/protocol.h"
 #include "search/search.h"
 
 // Every comparison is on the elapsed time, so a wrap of the clock does no harm;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
 #include "search/search.h"

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
 

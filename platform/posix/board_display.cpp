@@ -2,9 +2,9 @@
 // Piece letters are the Spanish initials; an asterisk marks a black piece.
 #include <cstdio>
 
-#include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
+#include "position/protocol.h"
 
 void print_board() {
     static constexpr const char* RULE = "   +---+---+---+---+---+---+---+---+\n";

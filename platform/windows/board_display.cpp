@@ -11,9 +11,9 @@
 #include <array>
 #include <cstdio>
 
-#include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
+#include "position/protocol.h"
 
 namespace {
 

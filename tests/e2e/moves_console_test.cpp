@@ -28,9 +28,14 @@ TEST(ConsoleMoves, PlayedInAnyCaseAndTakenBack) {
     EXPECT_NE(run.output.rfind("NEGRAS JUEGAN"), std::string::npos);
 }
 
-TEST(ConsoleMoves, RNeedsTwoMovesPlayed) {
-    const EngineRun run = run_engine("dos\ne2e4\nr\nd\nq\n");
-    EXPECT_EQ(last_rank(run.output, '4'), " 4 |   |   |   |   | P |   |   |   |");
+TEST(ConsoleMoves, RTakesBackWheneverAMoveWasPlayed) {
+    // The only move of the game comes back; with nothing left, R only draws the board.
+    const EngineRun run = run_engine("dos\ne2e4\nr\nr\nd\ne2e4\nd\nq\n");
+    EXPECT_EQ(count_of(run.output, REFUSED), 0);
+    // The boards of the start, of both R and of D: all with white's pawns at home.
+    EXPECT_EQ(count_of(run.output, " 2 | P | P | P | P | P | P | P | P |"), 4);
+    EXPECT_EQ(count_of(run.output, "BLANCAS JUEGAN"), 4);
+    EXPECT_EQ(last_rank(run.output, '4'), " 4 |   |   |   |   | P |   |   |   |");  // played again
 }
 
 TEST(ConsoleMoves, ImpossibleTextsAreRefusedSilently) {

@@ -49,7 +49,7 @@ TEST(Xboard, Features) {
     EXPECT_EQ(run.output,
               "feature name=0 myname=\"Tavrena_II 1.30\"\n"
               "feature setboard=1 playother=1 colors=0 reuse=0\n"
-              "feature analyze=1 ping=1 draw=0 variants=0\n"
+              "feature analyze=1 ping=1 draw=0 variants=0 memory=1\n"
               "feature sigint=0 sigterm=0 ics=0 done=1\n");
     EXPECT_EQ(run.status, 1);  // end of input
 }
@@ -67,19 +67,28 @@ TEST(Xboard, QuietCommandsPingAndQuit) {
 
 TEST(Xboard, Errors) {
     // Words that are no command and no legal move; exit with no search running.
-    const EngineRun run = xboard_session("new\nNf3\nexit\ne2e5\ne2\nxyzzy now\n");
+    // A word shaped like a coordinate move is refused as an illegal move, in the
+    // form it was sent; anything else is an unknown command.
+    const EngineRun run =
+        xboard_session("new\nNf3\nexit\ne2e5\nE2E5\ne7e8q\ne1e2\ne2\ni2i4\nxyzzy now\nping 1\n");
     EXPECT_EQ(run.output,
-              "Error (unknown command): nf3\nError (unknown command): exit\nError (unknown command): e2e5\n"
-              "Error (unknown command): e2\nError (unknown command): xyzzy\n");
+              "Error (unknown command): nf3\nError (unknown command): exit\nIllegal move: e2e5\n"
+              "Illegal move: E2E5\nIllegal move: e7e8q\nIllegal move: e1e2\nError (unknown command): e2\n"
+              "Error (unknown command): i2i4\nError (unknown command): xyzzy\npong 1\n");
 }
 
 TEST(Xboard, TakeBacks) {
-    // undo needs two entries and takes back one; remove needs three and takes back two.
+    // undo takes back a ply whenever one was played, remove two whenever two were;
+    // with too few plies they do nothing and say nothing.
+    const std::string start = "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
     const EngineRun run = xboard_session(
-        "new\nundo\nremove\nforce\ne2e4\nundo\ne2e4\n"  // one entry: e2e4 stays
-        "e7e5\nremove\ne7e5\nundo\ne7e6\n"                // two: remove does nothing, undo takes e7e5
-        "g1f3\nremove\ne7e5\ng1f3\nping 1\n");           // three: remove takes g1f3 and e7e6
-    EXPECT_EQ(run.output, "Error (unknown command): e2e4\nError (unknown command): e7e5\npong 1\n");
+        "new\nundo\nremove\nforce\ne2e4\nundo\ne2e4\n"  // the only ply of the game comes back
+        "e7e5\nremove\ne2e4\ne7e5\n"                     // the only two plies
+        "g1f3\nremove\ne7e5\ng1f3\n"                     // the last two of three
+        "undo\nundo\nundo\nundo\ne2e4\n"                 // back to the start, and no further
+        + start + "force\ne2e4\nremove\ne2e4\n"          // one ply since setboard: remove keeps it
+        "undo\ne2e4\nping 1\n");
+    EXPECT_EQ(run.output, "Illegal move: e2e4\npong 1\n");
 }
 
 TEST(Xboard, Setboard) {
@@ -91,7 +100,7 @@ TEST(Xboard, Setboard) {
         "setboard\nforce\nb1c3\n"
         "setboard 4k3/8/8/8/8/8/8/4K2K w - -\nforce\ng1f3\n");
     EXPECT_EQ(run.output,
-              "Error (unknown command): e2e4\ntellusererror Illegal position\ntellusererror Illegal position\n"
+              "Illegal move: e2e4\ntellusererror Illegal position\ntellusererror Illegal position\n"
               "tellusererror Illegal position\n");
 }
 
@@ -99,7 +108,7 @@ TEST(Xboard, ChangingTheSideDropsTheEnPassantSquare) {
     // After e2e4 the square e3 belongs to black's turn; with white given the move
     // it must not let the d2 and f2 pawns "capture" onto it.
     const EngineRun run = xboard_session("force\ne2e4\nwhite\nd2e3\nf2e3\nforce\nd2d3\nping 1\n");
-    EXPECT_EQ(run.output, "Error (unknown command): d2e3\nError (unknown command): f2e3\npong 1\n");
+    EXPECT_EQ(run.output, "Illegal move: d2e3\nIllegal move: f2e3\npong 1\n");
 }
 
 TEST(Xboard, AGameTooLongForTheHistory) {
@@ -148,6 +157,36 @@ TEST(Xboard, ForceMovesThenGo) {
 
 // After 1. e4 e5 the engine has no book reply, so go starts a real search.
 const std::string OPENED = "xboard\nnew\nforce\ne2e4\ne7e5\n";
+
+// The output of a search sent with commands, standard input held open until the
+// move line is there (the end of input would end the search).
+std::string searched(const std::string& commands) {
+    EngineProcess engine = start_engine();
+    send(engine, commands);
+    wait_for(engine, PROMPT);
+    wait_for(engine, "  \n", 60000, engine.output.find(PROMPT));
+    close_input(engine);
+    wait_exit(engine);
+    return protocol_part(engine.output);
+}
+
+TEST(Xboard, MemorySizesTheHashTable) {
+    // memory N is for all the tables: the 4 MiB evaluation cache stays, the hash
+    // table gets the largest power of two that fits in the rest. 36 and 64 give
+    // the default 32 MiB table, so the search is the one without the command;
+    // 5 gives 1 MiB and still plays; a missing or unreadable size changes nothing.
+    const std::regex time_field("(^|\n)(6 +-?[0-9]+ )[0-9]+ ");  // the times may differ, nothing else
+    auto depth_6 = [&](const std::string& memory) {
+        return std::regex_replace(searched(OPENED + memory + "sd 6\ngo\n"), time_field, "$1$2");
+    };
+    const std::string plain = depth_6("");
+    ASSERT_EQ(move_lines(plain), 1) << plain;
+    for (const char* memory : {"memory 36\n", "memory 64\n", "memory 1\nmemory\nmemory x\nmemory 36\n"})
+        EXPECT_EQ(depth_6(memory), plain) << memory;
+    const std::string small = searched(OPENED + "memory 5\nmemory\nmemory x\nsd 6\ngo\n");
+    EXPECT_EQ(move_lines(small), 1) << small;
+    EXPECT_EQ(small.find("tellusererror"), std::string::npos) << small;
+}
 
 TEST(Xboard, LinesDuringASearchWaitForIt) {
     // time, otim and ping sent while the engine thinks leave the search running
@@ -237,8 +276,9 @@ TEST(Xboard, MoveDuringAnalysisIsPlayedAndAnalysed) {
     // And e2e4 is on the board: it cannot be played again, black's reply can.
     send(engine, "force\ne2e4\ne7e5\nping 2\n");
     ASSERT_TRUE(wait_for(engine, "pong 2\n", 20000));
-    EXPECT_EQ(count_of(engine.output, "Error (unknown command): e2e4\n"), 1);
-    EXPECT_EQ(count_of(engine.output, "Error"), 1) << engine.output;
+    EXPECT_EQ(count_of(engine.output, "Illegal move: e2e4\n"), 1);
+    EXPECT_EQ(count_of(engine.output, "Illegal"), 1) << engine.output;
+    EXPECT_EQ(count_of(engine.output, "Error"), 0) << engine.output;
     EXPECT_EQ(move_lines(engine.output), 0);
     close_input(engine);
     EXPECT_EQ(wait_exit(engine), 1);

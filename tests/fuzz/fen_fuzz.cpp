@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -23,7 +23,6 @@ std::vector<char> input;      // the whole of standard input for this run
 std::size_t input_read = 0;   // bytes already handed to the engine
 
 constexpr std::int32_t FUZZ_MAX_DEPTH = 2;
-constexpr int XBOARD_LINE_SIZE = 256;  // as xboard_loop reads: 255 characters with the line end
 
 // Zeroes size bytes at start: the whole pages in between are handed back to the
 // kernel, which maps zero pages in on the next touch.
@@ -49,8 +48,18 @@ void zero_region(void* start, std::size_t size) {
 // so calls from the engine land here: the tables end up just as zeroed, but only
 // the pages a search touched cost anything.
 extern "C" void __wrap__Z17clear_hash_tablesv() {
-    zero_region(hash_table, sizeof(HashEntry) * HASH_ENTRIES);
+    zero_region(hash_table, sizeof(HashEntry) * hash_entries);
     zero_region(eval_cache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+}
+
+// An interface may ask for a hash table of up to 32 GiB, more than a fuzzer may
+// allocate. The harnesses also wrap set_hash_size_mib: sizes up to the default
+// (FUZZ_MAX_HASH_MIB) are really made, larger ones are answered as memory that
+// cannot be had, so the refusal paths are fuzzed too.
+constexpr std::int32_t FUZZ_MAX_HASH_MIB = HASH_DEFAULT_MIB;
+extern "C" bool __real__Z17set_hash_size_mibi(std::int32_t mib);
+extern "C" bool __wrap__Z17set_hash_size_mibi(std::int32_t mib) {
+    return mib <= FUZZ_MAX_HASH_MIB && __real__Z17set_hash_size_mibi(mib);
 }
 
 // The platform's input, served from memory. Input always counts as pending: either
@@ -79,10 +88,10 @@ void fuzz_start() {
     }
     new_game();
     // The tables must read as cleared after the wrapped clear.
-    hash_table[HASH_ENTRIES / 2].key = 1;
+    hash_table[hash_entries / 2].key = 1;
     eval_cache[EVAL_CACHE_ENTRIES - 1].side = 1;
     clear_hash_tables();
-    if (hash_table[HASH_ENTRIES / 2].key != 0 || eval_cache[EVAL_CACHE_ENTRIES - 1].side != 0) std::abort();
+    if (hash_table[hash_entries / 2].key != 0 || eval_cache[EVAL_CACHE_ENTRIES - 1].side != 0) std::abort();
 }
 
 void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* tail) {
@@ -91,6 +100,7 @@ void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* ta
     input_read = 0;
     input_reset();
     xboard_mode = 0;
+    if (!__real__Z17set_hash_size_mibi(HASH_DEFAULT_MIB)) std::abort();  // each input starts at the default size
     new_game();
     fuzz_check("new_game");
 }

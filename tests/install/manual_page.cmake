@@ -58,7 +58,35 @@ endforeach()
 expect_equal("commands in the manual page against commands of frontend/console.cpp"
              "${listed}" "${accepted}")
 
-# 3. The program's own texts, between the page's quotation marks, exactly spaced.
+# 3. The options of the table in frontend/command_line.cpp (names and second
+# spellings) are exactly the options the page's OPTIONS section lists.
+file(READ "${SOURCE_DIR}/frontend/command_line.cpp" command_line)
+string(REGEX MATCHALL "\\{\"-[-a-z]+\", (nullptr|\"-[-a-z]+\")" rows "${command_line}")
+set(options "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCHALL "-[-a-z]+" spellings "${row}")
+  list(APPEND options ${spellings})
+endforeach()
+if(NOT options)
+  message(FATAL_ERROR "found no option rows in frontend/command_line.cpp; "
+                      "teach this test how the table of options is written")
+endif()
+string(REGEX MATCH "\n\\.SH OPTIONS\n.*\n\\.SH STARTING" section "${source}")
+string(REGEX MATCHALL "\n\\.TP\n\\.B[IR]? [^\n]*" tags "${section}")
+set(listed "")
+foreach(tag IN LISTS tags)
+  string(REGEX REPLACE "\n\\.TP\n\\.B[IR]? " "" tag "${tag}")
+  string(REPLACE "\\-" "-" tag "${tag}")
+  string(REGEX MATCHALL "-[-a-z]+" spellings "${tag}")
+  list(APPEND listed ${spellings})
+endforeach()
+foreach(list_name options listed)
+  list(SORT ${list_name})
+endforeach()
+expect_equal("options in the manual page against the options of frontend/command_line.cpp"
+             "${listed}" "${options}")
+
+# 4. The program's own texts, between the page's quotation marks, exactly spaced.
 set(texts
   "Su jugada: "
   "   Tavrena II version 1.30 RX, febrero 2013"
@@ -80,6 +108,7 @@ set(texts
   " TABLAS AHOGADO!!..."
   "Tavrena_II 1.30"
   "move e7e5"
+  "Illegal move: move"
   "Error (unknown command): word"
   "Sin memoria suficiente para las hash.")
 foreach(quoted IN LISTS texts)

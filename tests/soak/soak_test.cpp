@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/engine_process.h"
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -47,9 +48,13 @@ bool read_some(EngineProcess& engine, int wait_ms) {
 
 }  // namespace
 
-EngineProcess start_engine() { return start_program(engine_command()); }
+EngineProcess start_engine(const std::vector<std::string>& args, int errors_fd) {
+    std::vector<std::string> words = engine_command();
+    words.insert(words.end(), args.begin(), args.end());
+    return start_program(words, errors_fd);
+}
 
-EngineProcess start_program(const std::vector<std::string>& words) {
+EngineProcess start_program(const std::vector<std::string>& words, int errors_fd) {
     EngineProcess engine;
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return engine;
@@ -58,6 +63,7 @@ EngineProcess start_program(const std::vector<std::string>& words) {
     if (engine.pid == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
+        if (errors_fd >= 0) dup2(errors_fd, 2);
         close(in_pipe[0]);
         close(in_pipe[1]);
         close(out_pipe[0]);
@@ -138,7 +144,25 @@ EngineRun run_engine(const std::string& input, int timeout_ms) {
     send(engine, input);
     close_input(engine);
     const int status = wait_exit(engine, timeout_ms);
-    return {engine.output, status};
+    return {engine.output, status, ""};
+}
+
+EngineRun run_engine_with(const std::vector<std::string>& args, const std::string& input, int timeout_ms) {
+    // A file, not a pipe, takes standard error: nothing has to read it while the
+    // program runs.
+    std::FILE* errors_file = std::tmpfile();
+    EngineProcess engine = start_engine(args, errors_file ? fileno(errors_file) : -1);
+    send(engine, input);
+    close_input(engine);
+    const int status = wait_exit(engine, timeout_ms);
+    std::string errors;
+    if (errors_file) {
+        std::rewind(errors_file);
+        for (int c; (c = std::fgetc(errors_file)) != EOF;)
+            if (c != '\r') errors.push_back(static_cast<char>(c));
+        std::fclose(errors_file);
+    }
+    return {engine.output, status, errors};
 }
 
 std::string between(const std::string& text, const std::string& from, const std::string& to) {

@@ -23,9 +23,11 @@ struct EngineProcess {
     bool ended = false;
 };
 
-EngineProcess start_engine();
+// The engine, with args after the words of its command. Its standard error is
+// the test's, or goes to the descriptor errors_fd when that is not -1.
+EngineProcess start_engine(const std::vector<std::string>& args = {}, int errors_fd = -1);
 // Any other program (an opponent engine), its words in argv, with the same pipes.
-EngineProcess start_program(const std::vector<std::string>& argv);
+EngineProcess start_program(const std::vector<std::string>& argv, int errors_fd = -1);
 void send(EngineProcess& engine, const std::string& text);
 void close_input(EngineProcess& engine);
 // Reads output until it contains text (after position from), or the time is up.
@@ -39,8 +41,12 @@ int wait_exit(EngineProcess& engine, int timeout_ms = 60000);
 struct EngineRun {
     std::string output;
     int status;
+    std::string errors;  // standard error, for run_engine_with; carriage returns removed
 };
 EngineRun run_engine(const std::string& input, int timeout_ms = 60000);
+// The same with command-line arguments, standard error read as well.
+EngineRun run_engine_with(const std::vector<std::string>& args, const std::string& input,
+                          int timeout_ms = 60000);
 
 // The text between the first occurrence of from and the next occurrence of to
 // after it (empty when either is missing).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "eval/eval_terms.h"
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
 

@@ -26,6 +26,7 @@ class SearchTest : public testing::Test {
             quiet_input = ends[0];
         }
         ASSERT_GE(dup2(quiet_input, 0), 0);
+        ASSERT_TRUE(set_hash_size_mib(HASH_DEFAULT_MIB));
         new_game();
         xboard_mode = 0;
         search_quiet = false;

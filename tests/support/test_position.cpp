@@ -1,6 +1,7 @@
 // tests/support/test_position.cpp
 #include "tests/support/test_position.h"
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 
 std::string setup_fen(const std::string& fen) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "eval/eval_terms.h"
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "eval/eval_terms.h"
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
 

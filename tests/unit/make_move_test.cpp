@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "tests/support/test_position.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "tests/support/ordering_inputs.h"

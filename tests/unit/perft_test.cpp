@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
 

@@ -11,7 +11,7 @@ ShortMove short_move(int from, int to) {
     return m;
 }
 
-const HashEntry& slot_of(std::uint64_t key) { return hash_table[key & (HASH_ENTRIES - 1)]; }
+const HashEntry& slot_of(std::uint64_t key) { return hash_table[key & (hash_entries - 1)]; }
 
 class HashTable : public SearchTest {};
 
@@ -130,6 +130,42 @@ TEST_F(HashTable, ClearingForgetsEverything) {
     probe_hash(bound, -50, 50, 0);
     EXPECT_EQ(bound, BOUND_NONE);
     EXPECT_EQ(hash_move.from, 0);
+}
+
+TEST_F(HashTable, SizesArePowersOfTwoThatFit) {
+    struct Case {
+        std::int32_t mib;
+        std::uint64_t entries;
+    };
+    // 32-byte slots: 1 MiB holds 2^15 of them; sizes outside 1..32768 MiB are clamped.
+    for (const Case c : {Case{1, 1u << 15}, Case{0, 1u << 15}, Case{-7, 1u << 15}, Case{3, 1u << 16},
+                         Case{36, 1u << 20}, Case{63, 1u << 20}, Case{64, 1u << 21}, Case{32, 1u << 20}}) {
+        EXPECT_TRUE(set_hash_size_mib(c.mib)) << c.mib;
+        EXPECT_EQ(hash_entries, c.entries) << c.mib;
+    }
+    EXPECT_EQ(hash_entries, HASH_DEFAULT_ENTRIES);
+}
+
+TEST_F(HashTable, AResizedTableStartsEmptyAndUsesItsWholeSize) {
+    // Two keys that share their low 20 bits but not bit 20: one slot in the
+    // default table, two in a 64 MiB one.
+    const std::uint64_t a = pos.hash_key & ~(std::uint64_t{1} << 20), b = a | (std::uint64_t{1} << 20);
+    pos.hash_key = a;
+    store_hash(1, -5, 5, 4, short_move(A2, A3));
+    ASSERT_TRUE(set_hash_size_mib(64));
+    std::int32_t bound = 0;
+    probe_hash(bound, -5, 5, 0);
+    EXPECT_EQ(bound, BOUND_NONE);
+    store_hash(1, -5, 5, 4, short_move(A2, A3));
+    pos.hash_key = b;
+    store_hash(2, -5, 5, 4, short_move(B2, B3));
+    pos.hash_key = a;
+    EXPECT_EQ(probe_hash(bound, -5, 5, 4), 1);
+    // The same size again keeps the table and what it holds.
+    ASSERT_TRUE(set_hash_size_mib(64));
+    EXPECT_EQ(probe_hash(bound, -5, 5, 4), 1);
+    ASSERT_TRUE(set_hash_size_mib(HASH_DEFAULT_MIB));
+    EXPECT_EQ(hash_entries, HASH_DEFAULT_ENTRIES);
 }
 
 class MoveOrdering : public SearchTest {

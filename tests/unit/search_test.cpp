@@ -152,7 +152,7 @@ TEST_F(Search, NullMoveSuccessesAreVerifiedFromDepth12) {
         EXPECT_GE(search_at(0, -1, 0, depth), 0);
         EXPECT_GE(null_tries, 1);
         EXPECT_GE(null_successes, 1);
-        const HashEntry& slot = hash_table[key & (HASH_ENTRIES - 1)];
+        const HashEntry& slot = hash_table[key & (hash_entries - 1)];
         if (depth == 10) {
             EXPECT_NE(slot.key, key);  // returned at once
         } else {

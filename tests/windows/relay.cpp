@@ -1,6 +1,6 @@
 // tests/windows/relay.cpp: runs a program with a Win32 pipe as its standard input.
 //
-//   relay.exe PROGRAM.exe
+//   relay.exe PROGRAM.exe [ARGUMENT]...
 //
 // Under Wine, standard input that is a Unix pipe or a file is no Win32 pipe, so
 // PeekNamedPipe fails on it and the engine would see input waiting forever. A GUI
@@ -46,6 +46,26 @@ HANDLE inheritable(DWORD which) {
     return copy;
 }
 
+// arg quoted for a command line as the C runtime splits it: inside quotes,
+// backslashes count only before a quote, where each must be doubled.
+void append_quoted(std::string& command, const char* arg) {
+    command += " \"";
+    int backslashes = 0;
+    for (const char* c = arg;; ++c) {
+        if (*c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (*c == '\0' || *c == '"') command.append(static_cast<std::size_t>(backslashes), '\\');
+        command.append(static_cast<std::size_t>(backslashes), '\\');
+        backslashes = 0;
+        if (*c == '\0') break;
+        if (*c == '"') command += '\\';
+        command += *c;
+    }
+    command += '"';
+}
+
 // A handle to wait on our parent process, or nullptr when it cannot be had.
 HANDLE open_parent() {
     const DWORD self = GetCurrentProcessId();
@@ -63,8 +83,8 @@ HANDLE open_parent() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: relay PROGRAM.exe\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: relay PROGRAM.exe [ARGUMENT]...\n");
         std::printf("relay ready\n");  // lets a set-up script see that this Wine runs the relay
         return 2;
     }
@@ -82,6 +102,7 @@ int main(int argc, char** argv) {
     start.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
     start.hStdError = inheritable(STD_ERROR_HANDLE);
     std::string command = std::string("\"") + argv[1] + "\"";
+    for (int i = 2; i < argc; ++i) append_quoted(command, argv[i]);
     PROCESS_INFORMATION child = {};
     // The program lives in a job that ends it when the relay's handle to the job
     // closes, that is when the relay ends, however it ends.

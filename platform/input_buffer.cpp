@@ -1,4 +1,5 @@
-// frontend/input.cpp: the one buffered reader of standard input.
+// platform/input_buffer.cpp: the one buffered reader of standard input, over the
+// platform's own read and polls.
 //
 // The console, the xboard loop and the polls of a running search all read
 // through here, so bytes the search has taken in are still there for the loop
@@ -6,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "platform/input_buffer.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,0 +1,4 @@
+// position/protocol.cpp: the protocol mode, the console's at start.
+#include "position/protocol.h"
+
+std::int32_t xboard_mode = 0;

@@ -1,0 +1,3 @@
+// A header that includes its partner, which includes it again.
+#pragma once
+#include "position/board.h"

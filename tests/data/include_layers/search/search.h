@@ -1,0 +1,3 @@
+// The search may use the position.
+#pragma once
+#include "position/board.h"
