@@ -37,7 +37,7 @@ int is_attacked(int cell, int side) {
     if (jumped_at(cell, side, KNIGHT_STEPS)) return 1;
     // The enemy king by its stored square: every square next to it counts as attacked.
     const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
-    return square_distance[100 * king + cell] == 1 ? 1 : 0;
+    return cells_touch(king, cell) ? 1 : 0;
 }
 
 int in_check(int side) {
@@ -51,5 +51,5 @@ int last_move_legal() {
     if (seen_along(king, c, DIAGONAL_STEPS, BISHOP)) return 0;
     if (seen_along(king, c, STRAIGHT_STEPS, ROOK)) return 0;
     if (jumped_at(king, c, KNIGHT_STEPS)) return 0;
-    return square_distance[100 * pos.white_king_square + pos.black_king_square] == 1 ? 0 : 1;
+    return cells_touch(pos.white_king_square, pos.black_king_square) ? 0 : 1;
 }

@@ -150,8 +150,21 @@ inline std::uint64_t men_of(int side) { return side == WHITE ? pos.white_men : p
 // Shared tables.
 // ---------------------------------------------------------------------------
 // King distance of cells a and b at index 100 * a + b, for a and b in 21..98;
-// every other entry is 0. Filled by setup_start_position.
-extern std::array<std::int32_t, 10000> square_distance;
+// every other entry is 0. Filled by setup_start_position. Bytes keep the table
+// small enough to stay in the cache.
+extern std::array<std::int8_t, 10000> square_distance;
+
+// True when the cells a and b, both on the board, are neighbours: a king on one
+// attacks the other. The border column makes every such difference unambiguous,
+// so one small table by difference (-77..77) answers it.
+constexpr std::array<std::int8_t, 155> make_touch_by_difference() {
+    std::array<std::int8_t, 155> touch{};
+    for (const int d : {1, -1, 9, -9, 10, -10, 11, -11}) touch[d + 77] = 1;
+    return touch;
+}
+constexpr std::array<std::int8_t, 155> TOUCH_BY_DIFFERENCE = make_touch_by_difference();
+constexpr bool cells_touch(int a, int b) { return TOUCH_BY_DIFFERENCE[a - b + 77] != 0; }
+static_assert(cells_touch(E1, F2) && cells_touch(A2, B3) && !cells_touch(H1, A2) && !cells_touch(A1, A3));
 
 constexpr std::array<std::int32_t, 120> make_square_color() {
     std::array<std::int32_t, 120> color{};

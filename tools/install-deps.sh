@@ -7,6 +7,7 @@
 #   install  the Debian package tools, lintian and the manual page renderers the
 #            installation tests and tools/deb-install-check.sh use
 #   soak     fairymax, the opponent of the soak test
+#   speed    GNU Chess and Sjeng, the yardsticks of tools/speed-compare.sh (not for the tests)
 set -euo pipefail
 
 groups=("$@")
@@ -22,6 +23,7 @@ for group in "${groups[@]}"; do
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     install) packages+=(dpkg-dev groff-base man-db lintian) ;;
     soak) packages+=(fairymax) ;;
+    speed) packages+=(gnuchess sjeng) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
