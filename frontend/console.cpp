@@ -112,6 +112,10 @@ int console_command(char* line) {
         xboard_mode = 1;
         xboard_loop();
         return 1;
+    } else if (std::strcmp(line, "UCI") == 0) {
+        std::printf("\n");  // the prompt's line ends, so "id name" starts one of its own
+        uci_loop();
+        return 1;
     } else if (std::strcmp(line, "Q") == 0 || std::strcmp(line, "QUIT") == 0 || std::strcmp(line, "EXIT") == 0) {
         return 1;
     } else if (std::strcmp(line, "HELP") == 0 || std::strcmp(line, "AYUDA") == 0) {

@@ -52,6 +52,9 @@ void new_game();
 // side. An illegal position prints "tellusererror Illegal position" and leaves
 // the starting position set up instead.
 void load_fen(const char* fen);
+// The same, but a position the engine cannot play from is refused: false, with
+// nothing printed and the game left as it was.
+bool try_load_fen(const char* fen);
 
 // Console (console.cpp). console_loop never returns: every way out ends the program.
 [[noreturn]] void console_loop();
@@ -73,6 +76,15 @@ void xboard_begin();
 // game and the settings, print, and search; quit ends the program with status 0.
 // The text of line may be changed.
 void xboard_command(char* line);
+
+// UCI protocol (uci.cpp). Returns at end of input; quit exits with status 0.
+void uci_loop();
+// Entering the protocol: uci_mode = 1, a new game, the id, the options and uciok.
+void uci_begin();
+// Acts on one command line, as uci_loop does; it may search and print, and quit
+// ends the program with status 0. The text of line may be changed.
+void uci_command(char* line);
+constexpr int UCI_LINE_SIZE = 16384;  // a command line with its NUL: room for a position of 3000 moves
 
 // The 23 built-in test positions (test_positions.cpp).
 void run_test_positions();

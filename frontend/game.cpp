@@ -30,6 +30,18 @@ void new_game() {
     force_mode = 0;
 }
 
+namespace {
+
+// A game from the position just read, with the half-move clock fifty.
+void start_fen_game(std::int32_t fifty) {
+    setup_fresh_history(fifty);
+    position_from_fen = 1;
+    max_depth = 60;
+    clear_hash_tables();
+}
+
+}  // namespace
+
 void load_fen(const char* fen) {
     std::int32_t fifty = 70;
     // An illegal position is replaced by the starting position.
@@ -39,8 +51,17 @@ void load_fen(const char* fen) {
         new_game();
         fifty = 70;
     }
-    setup_fresh_history(fifty);
-    position_from_fen = 1;
-    max_depth = 60;
-    clear_hash_tables();
+    start_fen_game(fifty);
+}
+
+bool try_load_fen(const char* fen) {
+    static Position saved;  // too large for the stack of a thread on Windows
+    saved = pos;
+    std::int32_t fifty = 70;
+    if (!setup_read_fen(fen, &fifty)) {
+        pos = saved;
+        return false;
+    }
+    start_fen_game(fifty);
+    return true;
 }

@@ -52,11 +52,10 @@ std::int32_t clamp_ms(long long ms) {
 // The budget of the next search from the own clock (time, in centiseconds).
 void set_budget_from_clock(std::int32_t centiseconds) {
     const long long t = static_cast<long long>(centiseconds) * 10;
-    const long long d = t < opponent_time_ms ? 40 : 30;  // behind on the clock: spend less
     // No periods: sudden death, or sudden death with an increment (a negative
     // increment counts as none).
     if (next_control == 0) {
-        search_time_ms = clamp_ms(t / d + (increment_ms > 0 ? increment_ms / 2 : 0));
+        search_time_ms = clock_budget_ms(t, opponent_time_ms, increment_ms, 0);
         return;
     }
     // Periods of mps moves (next_control is only ever set with mps > 0).
@@ -73,10 +72,8 @@ void set_budget_from_clock(std::int32_t centiseconds) {
         next_control += mps;
         moves_to_go = mps;
         search_time_ms = clamp_ms(t / mps);
-    } else if (moves_left == 1) {
-        search_time_ms = clamp_ms(t / 2);
     } else {
-        search_time_ms = clamp_ms(t / (moves_left < 30 ? moves_left : 30));
+        search_time_ms = clock_budget_ms(t, opponent_time_ms, 0, moves_left);
     }
 }
 

@@ -94,6 +94,11 @@ bool input_fill_now() {
     return true;
 }
 
+bool input_wait_more() {
+    if (end_seen || make_room() == 0) return false;
+    return take_in();
+}
+
 bool input_ended() { return end_seen && head == tail; }
 
 bool input_source_ended() { return end_seen; }

@@ -15,6 +15,9 @@ bool input_line_buffered();
 // Takes in whatever standard input holds now, without blocking. True when
 // anything arrived or the input ended.
 bool input_fill_now();
+// Blocks until more input has been taken in (true), or says at once that none
+// can come: the input has ended, or the buffer is full (false).
+bool input_wait_more();
 // True once standard input has ended and nothing is left in the buffer.
 bool input_ended();
 // True once standard input has reported its end; lines may still wait in the buffer.

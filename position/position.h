@@ -261,7 +261,8 @@ struct ShortMove {
     std::int32_t from, to;     // from 0: no move
     std::int8_t capture_flag;  // captured code (principal variation only)
     std::int8_t piece_type;    // absolute code of the moving piece (principal variation only)
-    std::int8_t reserved[2];
+    std::int8_t promotion;     // code of the promotion piece (principal variation only)
+    std::int8_t reserved;
 };
 static_assert(sizeof(ShortMove) == 12);
 

@@ -2,3 +2,4 @@
 #include "position/protocol.h"
 
 std::int32_t xboard_mode = 0;
+std::int32_t uci_mode = 0;

@@ -5,3 +5,4 @@
 #include <cstdint>
 
 extern std::int32_t xboard_mode;  // 1 once XBOARD has been read; never cleared
+extern std::int32_t uci_mode;     // 1 once UCI has been read; never cleared

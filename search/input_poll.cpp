@@ -1,10 +1,13 @@
-// search/input_poll.cpp: which xboard input ends a running search, and the words
-// of the protocol that the poll and the xboard loop both sort.
+// search/input_poll.cpp: which input ends a running search, under xboard and
+// under UCI, and the words of the protocol that the poll and the xboard loop
+// both sort.
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/input_buffer.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 bool exit_seen_in_analysis = false;
@@ -77,4 +80,49 @@ bool xboard_input_stops_search() {
         offset = next;  // handled in its turn once the search is over
     }
     return false;
+}
+
+bool uci_searching = false;
+bool uci_stop_seen = false;
+bool uci_quit_seen = false;
+bool uci_ponderhit_seen = false;
+std::int32_t uci_ponder_budget_ms = 0;
+
+bool uci_urgent_input() {
+    if (input_source_ended() || input_buffer_full()) return true;
+    constexpr int PEEK_SIZE = 64;  // enough of a waiting line to know its command
+    char line[PEEK_SIZE], word[PEEK_SIZE];
+    int offset = 0;
+    for (int next; (next = input_peek_line(offset, line, PEEK_SIZE)) >= 0;) {
+        first_word(line, word, PEEK_SIZE);
+        if (std::strcmp(word, "isready") == 0) {
+            input_drop_line(offset);
+            std::printf("readyok\n");
+            std::fflush(stdout);
+        } else if (std::strcmp(word, "stop") == 0 || std::strcmp(word, "quit") == 0) {
+            input_drop_line(offset);
+            (word[0] == 's' ? uci_stop_seen : uci_quit_seen) = true;
+            return true;
+        } else if (std::strcmp(word, "ponderhit") == 0) {
+            input_drop_line(offset);
+            uci_ponderhit_seen = true;
+            if (!uci_searching) return true;  // the ponder search had already ended
+            if (pondering) {
+                // The expected move was played: a normal search on the clock from now.
+                pondering = 0;
+                search_time_ms = uci_ponder_budget_ms;
+                search_start_ms = now_ms();
+                deadline_ms = static_cast<std::int32_t>(static_cast<std::uint32_t>(search_start_ms) +
+                                                        static_cast<std::uint32_t>(search_time_ms));
+            }
+        } else {
+            offset = next;  // handled in its turn once the search is over
+        }
+    }
+    return false;
+}
+
+bool uci_input_stops_search() {
+    input_fill_now();
+    return uci_urgent_input();
 }

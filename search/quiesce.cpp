@@ -24,6 +24,7 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth) 
     // 1. Count the node; its line is empty until a move raises best.
     count_one(qnodes);
     pv[pos.ply][0].from = 0;
+    if (pos.ply > sel_depth) sel_depth = pos.ply;
 
     // 2. Poll. nodes does not move inside the quiescence search, so every node
     //    entered while it rests on a multiple of 8192 polls again.

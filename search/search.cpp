@@ -140,6 +140,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
 
     // 1-2. An empty line and no best move yet; are we in check?
     pv[p][0].from = 0;
+    if (p > sel_depth) sel_depth = p;
     ShortMove best_move{};
     const std::int32_t c = check_state == 2 ? in_check(pos.side_to_move) : check_state;
 

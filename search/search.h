@@ -88,6 +88,16 @@ extern std::uint8_t analyze_mode;       // the next searches analyse and play no
 extern std::uint8_t ponder_enabled;     // xboard: go on searching on the opponent's time
 extern std::uint8_t pondering;          // the running search is a ponder search
 extern std::uint8_t position_from_fen;  // no book reply, no board after the search
+extern std::uint8_t opening_replies_enabled;  // 1: the built-in opening replies are played (UCI OwnBook)
+// Limits a UCI interface may add; 0 means none. Written by the UCI loop before
+// a search; the other front ends leave them at 0.
+extern std::int64_t search_node_limit;  // stop at the first poll after this many nodes (with qnodes)
+extern std::int32_t mate_limit_moves;   // only a mate in at most this many moves ends the search
+// The root moves a search may play (UCI searchmoves): from, to and promotion
+// of each; search_move_count 0 means every move.
+constexpr int MAX_SEARCH_MOVES = 256;
+extern std::array<Move, MAX_SEARCH_MOVES> search_moves;
+extern std::int32_t search_move_count;
 
 // State of the running search. think writes it at the start of every search.
 extern bool stop_search;               // once set, every level returns at once
@@ -96,6 +106,12 @@ extern std::int32_t deadline_ms;       // search_start_ms + search_time_ms
 extern std::int32_t iteration;         // iteration being searched, plies from 1
 extern bool first_root_move;           // the first root move is being searched
 extern bool extended_time;             // this iteration may use the whole budget
+extern std::int32_t sel_depth;         // deepest ply a node of this search was entered at
+// What the search leaves for a UCI interface. best_root_move: the move to play
+// (from 0 when there is none: no legal move, or no search ran). ponder_move: the
+// reply expected to it, from the last line reported (from 0 when none).
+extern Move best_root_move;
+extern ShortMove ponder_move;
 // Set by the bench: think prints nothing and no input ends its searches, so
 // only the depth limit does. Off for the programs.
 extern bool search_quiet;
@@ -149,10 +165,19 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 // Iterative deepening at the root (think.cpp): searches, prints, plays its move.
 void think();
 void print_root_move(int index);
-void print_thinking_line(int depth, int score);
+// bound: BOUND_EXACT, or the kind of bound the score is (UCI marks it).
+void print_thinking_line(int depth, int score, int bound = BOUND_EXACT);
 
 // Time control (time_control.cpp): true when the running search must stop.
 bool time_to_stop();
+// The budget of one move from the engine's clock, as the protocols' clocks
+// give it: own_ms and opponent_ms on the clocks, the increment, and the moves
+// left until the next time control (0: none). Without a control the budget is
+// a 30th of the clock (a 40th when behind the opponent) plus half the
+// increment; with one it is the clock shared over the moves left (at most
+// 30), half of it for the last move. Clamped to 0..NO_TIME_LIMIT_MS.
+std::int32_t clock_budget_ms(std::int64_t own_ms, std::int64_t opponent_ms, std::int64_t increment_ms,
+                             std::int32_t moves_left);
 
 // ---------------------------------------------------------------------------
 // xboard input during a search (input_poll.cpp).
@@ -171,3 +196,21 @@ const char* first_word(const char* text, char* word, int size);
 bool is_no_op(const char* word);         // a command this engine ignores
 bool looks_like_move(const char* word);  // its first four characters name two squares
 bool changes_game(const char* word);     // a running search must end so that the loop handles it
+
+// ---------------------------------------------------------------------------
+// UCI input during a search (input_poll.cpp). The UCI loop sets uci_searching
+// around think and clears the flags before it.
+// ---------------------------------------------------------------------------
+extern bool uci_searching;       // think is running a UCI search
+extern bool uci_stop_seen;       // stop arrived: the answer is due now
+extern bool uci_quit_seen;       // quit arrived: the program ends once the search has unwound
+extern bool uci_ponderhit_seen;  // ponderhit arrived
+extern std::int32_t uci_ponder_budget_ms;  // the budget a ponder search gets at ponderhit
+// Goes through the whole lines waiting in the input: answers isready with
+// readyok at once, turns a ponder search into a timed one at ponderhit (from
+// then on the budget runs), takes stop and quit out. Every other line stays for
+// the loop. True when the search is to end: stop, quit, a ponderhit once the
+// search is over, the end of input, or a full buffer.
+bool uci_urgent_input();
+// Polled by time_to_stop in UCI mode before the deadline.
+bool uci_input_stops_search();

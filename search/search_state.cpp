@@ -9,6 +9,11 @@ std::uint8_t analyze_mode = 0;
 std::uint8_t ponder_enabled = 0;
 std::uint8_t pondering = 0;
 std::uint8_t position_from_fen = 0;
+std::uint8_t opening_replies_enabled = 1;
+std::int64_t search_node_limit = 0;
+std::int32_t mate_limit_moves = 0;
+std::array<Move, MAX_SEARCH_MOVES> search_moves;
+std::int32_t search_move_count = 0;
 
 bool stop_search = false;
 std::int32_t search_start_ms = 0;
@@ -16,6 +21,9 @@ std::int32_t deadline_ms = 0;
 std::int32_t iteration = 0;
 bool first_root_move = false;
 bool extended_time = false;
+std::int32_t sel_depth = 0;
+Move best_root_move;
+ShortMove ponder_move;
 
 std::int32_t nodes, qnodes;
 std::int32_t razor_count, static_null_count, null_tries, null_successes;
@@ -32,6 +40,7 @@ void update_pv(const Move& m) {
     row[0].to = m.to;
     row[0].capture_flag = static_cast<std::int8_t>(m.captured);
     row[0].piece_type = static_cast<std::int8_t>(piece < 0 ? -piece : piece);
+    row[0].promotion = static_cast<std::int8_t>(m.promotion);
     // The child's line follows, its ending record included. A row has room for
     // MAX_PLY moves and the ending record, so a line that would not fit is cut.
     const auto& child = pv[p + 1];

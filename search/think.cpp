@@ -41,8 +41,12 @@ std::int64_t total_nodes() { return static_cast<std::int64_t>(nodes) + qnodes; }
 Move& root_move(int i) { return move_stack[ply_start[0] + i]; }
 int root_move_count() { return ply_start[1] - ply_start[0]; }
 
+// The console's texts: Spanish lines for a person, when no protocol drives the program.
+bool console_output() { return !xboard_mode && !uci_mode; }
+
 void reset_statistics() {
     nodes = qnodes = 0;
+    sel_depth = 0;
     razor_count = static_null_count = null_tries = null_successes = 0;
     futility_count = lmr_count = check_extension_count = extension_count = 0;
     hash_probes = hash_hits = 0;
@@ -53,7 +57,7 @@ void reset_statistics() {
 // 1. d4 Nf6, against 1. f4 and 1. Nf3 d5, against anything else e5.
 // Returns the index of the book move in the root list, or -1.
 int book_move_index() {
-    if (pos.history_count >= 2 || position_from_fen || analyze_mode) return -1;
+    if (pos.history_count >= 2 || position_from_fen || analyze_mode || !opening_replies_enabled) return -1;
     int from = 0, to = D4;
     if (pos.history_count == 1) {
         const HistoryEntry& first = pos.history[0];
@@ -69,6 +73,43 @@ int book_move_index() {
     for (int i = 0; i < root_move_count(); ++i)
         if (root_move(i).to == to && (from == 0 || root_move(i).from == from)) found = i;
     return found;
+}
+
+// UCI searchmoves: only the listed moves stay in the root list, in their order.
+void keep_search_moves() {
+    if (search_move_count <= 0) return;
+    int kept = 0;
+    for (int i = 0; i < root_move_count(); ++i) {
+        const Move m = root_move(i);
+        for (int j = 0; j < search_move_count; ++j)
+            if (search_moves[j].from == m.from && search_moves[j].to == m.to &&
+                search_moves[j].promotion == m.promotion) {
+                root_move(kept++) = m;
+                break;
+            }
+    }
+    ply_start[1] = ply_start[0] + kept;
+    move_count = ply_start[1];
+}
+
+// A mate score ends the search, unless a UCI "go mate N" asks for a shorter mate.
+bool mate_ends_search(std::int32_t score) {
+    return mate_limit_moves <= 0 || SCORE_MATE - score <= 2 * mate_limit_moves - 1;
+}
+
+// The reply expected to the best root move: the second move of the line just
+// written to row 0. The line of a search cut short is not whole: the reply of
+// the last whole one stays.
+void remember_ponder_move() {
+    if (!stop_search) ponder_move = pv[0][1].from != 0 ? pv[0][1] : ShortMove{};
+}
+
+// UCI: the root move being searched, once the search has run a second.
+void print_current_move(int i) {
+    if (search_quiet || elapsed_ms() < 1000) return;
+    char text[16];
+    std::printf("info currmove %s currmovenumber %d\n", xboard_move_text(root_move(i), text), i + 1);
+    std::fflush(stdout);
 }
 
 // Marks the illegal root moves, counts the legal ones, and sorts the list by
@@ -131,6 +172,8 @@ bool search_root(std::int32_t* final_score) {
     pos.ply = 0;
     clear_move_ordering();
     generate_moves();
+    keep_search_moves();
+    ponder_move = ShortMove{};
 
     // 2. The book, looked up before the list is reordered.
     const int book_index = book_move_index();
@@ -140,6 +183,8 @@ bool search_root(std::int32_t* final_score) {
     // 3-5. Legality, order, and the end of the game.
     prepare_root_moves();
     if (legal_root_moves == 0) {
+        // A UCI interface learns it from the move 0000 alone.
+        if (uci_mode) return false;
         if (in_check(pos.side_to_move)) {
             if (!xboard_mode) say("\n MATE!!...\n");
         } else {
@@ -157,8 +202,6 @@ bool search_root(std::int32_t* final_score) {
     std::int32_t score = 0, alpha = -SCORE_INFINITE, beta = SCORE_INFINITE;
     // A line holds at most MAX_PLY moves, so no iteration goes deeper than that.
     const std::int32_t depth_limit = max_depth < MAX_PLY ? max_depth : MAX_PLY;
-    const std::int64_t budget = search_time_ms;
-    const std::int64_t start_limit = budget * 60 / 100;  // no iteration starts after 60 % of the budget
     const int n = root_move_count();
 
     // 7. Iterations.
@@ -170,7 +213,10 @@ bool search_root(std::int32_t* final_score) {
             score = 0;
             break;
         }
+        // Read afresh each time: a UCI ponderhit gives a ponder search its budget.
         const std::int32_t elapsed = elapsed_ms();
+        const std::int64_t budget = search_time_ms;
+        const std::int64_t start_limit = budget * 60 / 100;  // no iteration starts after 60 % of the budget
         if (iteration == 1) {
             if (stop_search) {
                 score = -SCORE_INFINITE;
@@ -203,12 +249,12 @@ bool search_root(std::int32_t* final_score) {
         const std::int32_t depth = 2 * iteration - 2;
         for (int i = 0; i < n && !stop_search; ++i) {
             pv[0][0].from = 0;
-            if (!xboard_mode) {
+            if (console_output()) {
                 say(" Ply (%2d)  Analizando..(%d) ", iteration, i + 1);
                 print_root_move(i);
                 say(" \r  ");
             }
-            if (alpha > MATE_BOUND - 1 && iteration > 4) {  // a mate is in hand
+            if (alpha > MATE_BOUND - 1 && iteration > 4 && mate_ends_search(alpha)) {  // a mate is in hand
                 iteration = depth_limit;
                 break;
             }
@@ -216,6 +262,7 @@ bool search_root(std::int32_t* final_score) {
             const bool legal = last_move_legal();
             unmake_move();
             if (!legal) continue;
+            if (uci_mode) print_current_move(i);
 
             first_root_move = i == 0;
             std::int32_t s = search_root_move(i, alpha, beta, depth);
@@ -229,8 +276,9 @@ bool search_root(std::int32_t* final_score) {
                 alpha = s;
                 beta = s + 1;
                 update_pv(root_move(0));
+                remember_ponder_move();
                 if (iteration > 5) print_thinking_line(iteration, s);
-                if (s > MATE_BOUND) {
+                if (s > MATE_BOUND && mate_ends_search(s)) {
                     iteration = depth_limit;
                     break;
                 }
@@ -240,7 +288,9 @@ bool search_root(std::int32_t* final_score) {
                 if (s2 > alpha) {
                     beta = s2 + 1;
                     update_pv(root_move(i));
-                    if (iteration > 5) print_thinking_line(iteration, s2);
+                    remember_ponder_move();
+                    // Below s the two searches disagree, and s2 is only the bound the re-search found.
+                    if (iteration > 5) print_thinking_line(iteration, s2, s2 < s ? BOUND_UPPER : BOUND_EXACT);
                     const Move leader = root_move(i);
                     for (int j = i; j > 0; --j) root_move(j) = root_move(j - 1);
                     root_move(0) = leader;
@@ -263,15 +313,24 @@ bool search_root(std::int32_t* final_score) {
 }  // namespace
 
 void think() {
+    best_root_move = Move{};
     if (game_too_long()) {
-        say(xboard_mode ? "tellusererror Game too long\n"
-                        : "\n Partida demasiado larga: no caben más jugadas.\n");
+        say(uci_mode      ? "info string The game is too long to search\n"
+            : xboard_mode ? "tellusererror Game too long\n"
+                          : "\n Partida demasiado larga: no caben más jugadas.\n");
         flush_output();
         return;
     }
     for (;;) {
         std::int32_t score = 0;
         if (!search_root(&score)) return;
+
+        // A UCI interface is told the move by the UCI loop, which also plays
+        // nothing: the interface sends the position again.
+        if (uci_mode) {
+            best_root_move = root_move(0);
+            return;
+        }
 
         if (xboard_mode) {
             // 8. Analysis and pondering play nothing; after its own move the
@@ -320,8 +379,51 @@ void print_root_move(int index) {
     }
 }
 
-void print_thinking_line(int depth, int score) {
+namespace {
+
+// Permille of the table's slots in use, from its first thousand.
+int hash_permille() {
+    const std::uint64_t sample = hash_entries < 1000 ? hash_entries : 1000;
+    std::uint64_t used = 0;
+    for (std::uint64_t i = 0; i < sample; ++i)
+        if (hash_table[i].bound != 0) ++used;
+    return static_cast<int>(used * 1000 / sample);
+}
+
+// "info depth ... pv ...": the line in UCI notation, mate scores in moves
+// (negative when the engine is mated).
+void print_uci_line(int depth, int score, int bound) {
+    const std::int32_t e = elapsed_ms();
+    const std::int64_t total = total_nodes();
+    std::printf("info depth %d seldepth %d score ", depth, sel_depth > depth ? sel_depth : depth);
+    if (score > MATE_BOUND)
+        std::printf("mate %d", (SCORE_MATE - score + 1) / 2);
+    else if (score < -MATE_BOUND)
+        std::printf("mate %d", -((SCORE_MATE + score) / 2));
+    else
+        std::printf("cp %d", score);
+    if (bound == BOUND_UPPER) std::printf(" upperbound");
+    if (bound == BOUND_LOWER) std::printf(" lowerbound");
+    std::printf(" nodes %" PRId64 " nps %" PRId64 " time %d hashfull %d pv", total,
+                total * 1000 / (e < 1 ? 1 : e), e, hash_permille());
+    for (int i = 0; i < MAX_PLY && pv[0][i].from != 0; ++i) {
+        char from[3], to[3];
+        const int promotion = pv[0][i].promotion;
+        std::printf(" %s%s", square_name(pv[0][i].from, from), square_name(pv[0][i].to, to));
+        if (promotion >= KNIGHT && promotion <= QUEEN) std::printf("%c", PROMOTION_LETTERS[promotion]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void print_thinking_line(int depth, int score, int bound) {
     if (search_quiet) return;
+    if (uci_mode) {
+        if (!stop_search) print_uci_line(depth, score, bound);  // a stopped line's score means nothing
+        return;
+    }
     if (stop_search) {
         std::printf("\n");
         return;

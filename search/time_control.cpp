@@ -4,6 +4,20 @@
 #include "position/protocol.h"
 #include "search/search.h"
 
+std::int32_t clock_budget_ms(std::int64_t own_ms, std::int64_t opponent_ms, std::int64_t increment_ms,
+                             std::int32_t moves_left) {
+    std::int64_t ms;
+    if (moves_left <= 0) {
+        const std::int64_t d = own_ms < opponent_ms ? 40 : 30;  // behind on the clock: spend less
+        ms = own_ms / d + (increment_ms > 0 ? increment_ms / 2 : 0);
+    } else if (moves_left == 1) {
+        ms = own_ms / 2;
+    } else {
+        ms = own_ms / (moves_left < 30 ? moves_left : 30);
+    }
+    return static_cast<std::int32_t>(ms < 0 ? 0 : ms > NO_TIME_LIMIT_MS ? NO_TIME_LIMIT_MS : ms);
+}
+
 // Every comparison is on the elapsed time, so a wrap of the clock does no harm;
 // the products are formed in 64 bits so that a budget near the no-limit value
 // cannot overflow.
@@ -11,6 +25,7 @@ bool time_to_stop() {
     const std::int32_t elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) -
                                                            static_cast<std::uint32_t>(search_start_ms));
     const std::int64_t budget = search_time_ms;
+    if (search_node_limit > 0 && static_cast<std::int64_t>(nodes) + qnodes >= search_node_limit) return true;
 
     // Past the deadline, input no longer matters: only the clock decides.
     if (elapsed >= budget) {
@@ -20,8 +35,10 @@ bool time_to_stop() {
         return elapsed >= 2 * budget;                        // a new best move may still come in
     }
     if (search_quiet) return false;
-    // Before the deadline, input may end the search: in xboard mode the protocol
-    // decides which lines do; at the console any key does, and stays to be read.
+    // Before the deadline, input may end the search: under a protocol (UCI,
+    // xboard) the protocol decides which lines do; at the console any key does,
+    // and stays to be read.
+    if (uci_mode) return uci_input_stops_search();
     if (xboard_mode) return xboard_input_stops_search();
     return input_console_key_pending();
 }

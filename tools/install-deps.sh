@@ -17,7 +17,7 @@ packages=()
 for group in "${groups[@]}"; do
   case "$group" in
     build) packages+=(g++ cmake make libgtest-dev) ;;
-    gui) packages+=(xboard xvfb xauth fairymax) ;;
+    gui) packages+=(xboard xvfb xauth fairymax polyglot) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -4,7 +4,11 @@
 # Every game must end by mate, a draw rule or adjudication: none by an illegal
 # move, a time forfeit, a crash or an unfinished game.
 #
-# Usage: tests/gui/xboard-match.sh ENGINE WORKDIR [GAMES]
+# With PROTOCOL uci, xboard runs the engine as a UCI engine, through Debian's
+# polyglot adapter, whose log must then show no complaint of the engine's
+# ("info string" lines come only on input it refuses).
+#
+# Usage: tests/gui/xboard-match.sh ENGINE WORKDIR [GAMES] [PROTOCOL]
 # Exit status 0 on success, 1 on a bad game, 77 when skipped (sanitizer builds:
 # their engine is too slow for the clock).
 set -uo pipefail
@@ -12,6 +16,7 @@ set -uo pipefail
 engine=$(realpath "$1")
 workdir=$2
 games=${3:-2}
+protocol=${4:-xboard}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -n "${TAVRENA_SANITIZE:-}" ]; then
@@ -26,13 +31,18 @@ rm -rf "$workdir"
 mkdir -p "$workdir"
 cd "$workdir" || exit 1
 pgn="$workdir/games.pgn"
+uci_options=()
+if [ "$protocol" = uci ]; then
+  uci_options=(-fUCI -adapterCommand
+               "polyglot -noini -log true -lf \"$workdir/polyglot.log\" -ec \"%fcp\" -ed \"%fd\"")
+fi
 
 # 40 moves in 20 seconds a side, no pondering; a game still running after 60
 # moves is adjudicated a draw, so the match stays within a few minutes. xboard
 # runs in a session of its own, so that a hung match can be ended as a whole, and
 # saves its settings here rather than in the user's ~/.xboardrc.
 setsid xvfb-run -a xboard -noGUI -saveSettingsFile "$workdir/xboard-settings" \
-  -fcp "$engine" -fd "$workdir" -scp "$here/fairymax-opponent.sh" \
+  -fcp "$engine" -fd "$workdir" "${uci_options[@]}" -scp "$here/fairymax-opponent.sh" \
   -mg "$games" -mps 40 -tc 0:20 -xponder \
   -adjudicateDrawMoves 60 -checkMates true -testClaims true -materialDraws true \
   -sgf "$pgn" -popupExitMessage false \
@@ -63,6 +73,18 @@ cat "$pgn"
 if grep -a -E "<first : (Illegal move|Error|tellusererror)" "$workdir/xboard-debug.txt"; then
   echo "the engine refused what the interface sent"
   exit 1
+fi
+
+if [ "$protocol" = uci ]; then
+  if [ ! -s "$workdir/polyglot.log" ]; then
+    echo "the adapter wrote no log"
+    exit 1
+  fi
+  if grep -a -E "Engine->Adapter: (info string|bestmove 0000)" "$workdir/polyglot.log"; then
+    echo "the engine refused what the adapter sent, or had no move"
+    exit 1
+  fi
+  grep -a -c "Engine->Adapter: bestmove" "$workdir/polyglot.log" | sed 's/^/bestmove lines: /'
 fi
 
 # Each game's last comment names how it ended; the result token follows it.

@@ -29,6 +29,7 @@ class SearchTest : public testing::Test {
         ASSERT_TRUE(set_hash_size_mib(HASH_DEFAULT_MIB));
         new_game();
         xboard_mode = 0;
+        uci_mode = 0;
         search_quiet = false;
         pondering = 0;
         stop_search = false;
@@ -40,6 +41,7 @@ class SearchTest : public testing::Test {
     }
     void TearDown() override {
         xboard_mode = 0;
+        uci_mode = 0;
         search_quiet = false;
         pondering = 0;
         analyze_mode = 0;

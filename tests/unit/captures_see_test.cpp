@@ -100,7 +100,7 @@ TEST_F(Captures, NoEnPassant) {
 TEST_F(Captures, ThePrincipalVariationMoveFirst) {
     new_game();
     setup_fen("4k3/8/2p5/3p4/8/8/8/3QK3 w - -");
-    pv[0][0] = ShortMove{D1, D5, 0, 0, {0, 0}};
+    pv[0][0] = ShortMove{D1, D5, 0, 0, 0, 0};
     generate_captures();
     ASSERT_EQ(ply_start[1] - ply_start[0], 1);
     EXPECT_EQ(move_stack[ply_start[0]].score, 1880000);

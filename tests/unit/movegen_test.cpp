@@ -12,7 +12,7 @@
 
 namespace {
 
-ShortMove short_move(int from, int to) { return ShortMove{from, to, 0, 0, {0, 0}}; }
+ShortMove short_move(int from, int to) { return ShortMove{from, to, 0, 0, 0, 0}; }
 
 std::string name(const Move& m) {
     char text[16];

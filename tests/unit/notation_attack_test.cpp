@@ -36,10 +36,10 @@ TEST(Notation, MoveTexts) {
     EXPECT_STREQ(xboard_move_text(move_of(F3, G5), buf), "f3g5");
     EXPECT_STREQ(xboard_move_text(move_of(E7, E8, 0, QUEEN), buf), "e7e8q");
     EXPECT_STREQ(xboard_move_text(move_of(E7, D8, ROOK, KNIGHT), buf), "e7d8n");
-    EXPECT_STREQ(pv_move_text(ShortMove{G1, F3, 0, KNIGHT, {0, 0}}, true, buf), "Ng1-f3 ");
-    EXPECT_STREQ(pv_move_text(ShortMove{E4, D5, PAWN, PAWN, {0, 0}}, true, buf), " e4xd5 ");
-    EXPECT_STREQ(pv_move_text(ShortMove{E4, D5, PAWN, PAWN, {0, 0}}, false, buf), "e4xd5 ");
-    EXPECT_STREQ(pv_move_text(ShortMove{G1, F3, 0, KNIGHT, {0, 0}}, false, buf), "g1-f3 ");
+    EXPECT_STREQ(pv_move_text(ShortMove{G1, F3, 0, KNIGHT, 0, 0}, true, buf), "Ng1-f3 ");
+    EXPECT_STREQ(pv_move_text(ShortMove{E4, D5, PAWN, PAWN, 0, 0}, true, buf), " e4xd5 ");
+    EXPECT_STREQ(pv_move_text(ShortMove{E4, D5, PAWN, PAWN, 0, 0}, false, buf), "e4xd5 ");
+    EXPECT_STREQ(pv_move_text(ShortMove{G1, F3, 0, KNIGHT, 0, 0}, false, buf), "g1-f3 ");
 }
 
 // parse_move on a copy of text; what it printed in *printed.

@@ -241,4 +241,29 @@ TEST_F(TimeToStop, QuiescenceStopsAtAPollThatSaysSo) {
     EXPECT_EQ(qnodes, 1);
 }
 
+TEST_F(Think, UciThinkingLines) {
+    // Mates in moves, negative when the engine is mated; the line in UCI
+    // notation with its promotion letter; a line of a stopped search is not shown.
+    uci_mode = 1;
+    pv[0][0] = ShortMove{A7, A8, 0, PAWN, QUEEN, 0};
+    pv[0][1] = ShortMove{H8, H7, 0, KING, 0, 0};
+    pv[0][2] = ShortMove{};
+    sel_depth = 9;
+    struct Case {
+        int score, bound;
+        const char* text;
+    };
+    for (const Case c : {Case{SCORE_MATE - 7, BOUND_EXACT, " score mate 4 nodes "},
+                         Case{SCORE_MATE - 1, BOUND_EXACT, " score mate 1 nodes "},
+                         Case{6 - SCORE_MATE, BOUND_EXACT, " score mate -3 nodes "},
+                         Case{-25, BOUND_UPPER, " score cp -25 upperbound nodes "}}) {
+        const std::string line = printed_by([&] { print_thinking_line(7, c.score, c.bound); });
+        EXPECT_EQ(line.rfind("info depth 7 seldepth 9", 0), 0u) << line;
+        EXPECT_NE(line.find(c.text), std::string::npos) << line;
+        EXPECT_NE(line.find(" hashfull 0 pv a7a8q h8h7\n"), std::string::npos) << line;
+    }
+    stop_search = true;
+    EXPECT_EQ(printed_by([] { print_thinking_line(7, 10); }), "");
+}
+
 }  // namespace
