@@ -180,15 +180,12 @@ void set_option(const char* args) {
         std::printf("info string setoption needs a name\n");
         return;
     }
-    bool in_value = false;
-    for (const char* before = p; next_token(p, word, TOKEN_SIZE); before = p) {
-        if (!in_value && std::strcmp(word, "value") == 0) {
-            in_value = true;
+    while (next_token(p, word, TOKEN_SIZE)) {
+        if (std::strcmp(word, "value") == 0) {
             while (*p == ' ' || *p == '\t') ++p;
             std::snprintf(value, sizeof value, "%s", p);  // the rest of the line, blanks and all
             break;
         }
-        (void)before;
         if (name[0] != '\0') std::strncat(name, " ", sizeof name - std::strlen(name) - 1);
         std::strncat(name, word, sizeof name - std::strlen(name) - 1);
     }
@@ -407,10 +404,12 @@ void read_go(const char* args, GoLimits& g) {
             unmake_move();
         }
         pos.ply = 0;
-        if (legal)
+        if (legal) {
             search_moves[kept++] = search_moves[i];
-        else
-            print_move("info string searchmoves: not a legal move here: ", search_moves[i]), std::printf("\n");
+        } else {
+            print_move("info string searchmoves: not a legal move here: ", search_moves[i]);
+            std::printf("\n");
+        }
     }
     search_move_count = kept;
 }
