@@ -482,6 +482,11 @@ void go(const char* args) {
 
 void uci_begin() {
     uci_mode = 1;
+    // The options start at their defaults (the hash table keeps the size the
+    // command line gave it).
+    debug_mode = false;
+    ponder_option = false;
+    opening_replies_enabled = 1;
     new_game();
     std::snprintf(game_base, sizeof game_base, "startpos");
     print_identity();
