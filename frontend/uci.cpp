@@ -507,11 +507,10 @@ void go(const char* args) {
 
 void uci_begin() {
     uci_mode = 1;
-    // The options start at their defaults (the hash table keeps the size the
-    // command line gave it).
+    // The loop's own settings start afresh; the hash table and the book keep
+    // what the command line gave them.
     debug_mode = false;
     ponder_option = false;
-    opening_replies_enabled = 1;
     new_game();
     book_say_fault_again();  // a bad book of the command line, now as an info string
     std::snprintf(game_base, sizeof game_base, "startpos");
