@@ -24,6 +24,10 @@ static_assert(sizeof(EvalCacheEntry) == 16);
 constexpr std::uint32_t EVAL_CACHE_ENTRIES = 1u << 18;
 constexpr std::int32_t EVAL_EMPTY = -32000;
 extern EvalCacheEntry* eval_cache;
+// Starts loading the cache slot of the current position (see hash_prefetch).
+inline void eval_cache_prefetch() {
+    __builtin_prefetch(&eval_cache[static_cast<std::uint32_t>(pos.hash_key) & (EVAL_CACHE_ENTRIES - 1)]);
+}
 
 // Per-cell tables, also read by the search.
 constexpr std::array<std::int32_t, 120> make_file_of() {

@@ -26,8 +26,8 @@ std::uint32_t cache_index() { return static_cast<std::uint32_t>(pos.hash_key) & 
 // A pawn count as an index of the pawn adjustment tables.
 int pawn_index(int count) { return count < 0 ? 0 : (count > 8 ? 8 : count); }
 
-// Fills the piece lists, the pawn-file arrays and the queen squares in one pass
-// over a1..h8, and zeroes what the piece terms count and record.
+// Fills the piece lists, the pawn-file arrays and the queen squares from each
+// colour's set of men, a1..h8, and zeroes what the piece terms count and record.
 void build_piece_lists() {
     es.white_pieces.count = es.black_pieces.count = 0;
     es.white_rear_pawn.fill(8);
@@ -37,19 +37,19 @@ void build_piece_lists() {
 
     // A legal position has at most 16 men a side; anything beyond is not listed.
     constexpr std::int32_t LIST_LIMIT = 16;
-    for (int cell = A1; cell <= H8; ++cell) {
-        const int piece = pos.board[cell];
-        if (piece == EMPTY || piece == OFF_BOARD) continue;
+    for (std::uint64_t men = pos.white_men; men != 0; men &= men - 1) {
+        const int cell = lowest_cell(men), piece = pos.board[cell];
         const int file = FILE_OF[cell], rank = RANK_OF[cell];
-        if (piece > 0) {
-            if (es.white_pieces.count < LIST_LIMIT) es.white_pieces.cells[es.white_pieces.count++] = cell;
-            if (piece == PAWN && rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = rank;
-            if (piece == QUEEN) es.white_queen_square = cell;
-        } else {
-            if (es.black_pieces.count < LIST_LIMIT) es.black_pieces.cells[es.black_pieces.count++] = cell;
-            if (piece == -PAWN && rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = rank;
-            if (piece == -QUEEN) es.black_queen_square = cell;
-        }
+        if (es.white_pieces.count < LIST_LIMIT) es.white_pieces.cells[es.white_pieces.count++] = cell;
+        if (piece == PAWN && rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = rank;
+        if (piece == QUEEN) es.white_queen_square = cell;
+    }
+    for (std::uint64_t men = pos.black_men; men != 0; men &= men - 1) {
+        const int cell = lowest_cell(men), piece = pos.board[cell];
+        const int file = FILE_OF[cell], rank = RANK_OF[cell];
+        if (es.black_pieces.count < LIST_LIMIT) es.black_pieces.cells[es.black_pieces.count++] = cell;
+        if (piece == -PAWN && rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = rank;
+        if (piece == -QUEEN) es.black_queen_square = cell;
     }
 }
 

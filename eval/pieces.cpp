@@ -208,7 +208,7 @@ Reach knight_reach(int cell, bool attack, int king) {
         const int to = cell + step, code = pos.board[to];
         if (code == EMPTY) ++r.empty;
         r.center += CENTER_BONUS[to];
-        if (attack && code != OFF_BOARD && king_distance(to, king) <= 1) ++r.hits;
+        if (attack && code != OFF_BOARD && (to == king || cells_touch(to, king))) ++r.hits;
     }
     return r;
 }
@@ -219,16 +219,24 @@ Reach knight_reach(int cell, bool attack, int king) {
 template <std::size_t N>
 Reach slider_reach(int cell, const std::array<std::int32_t, N>& steps, bool attack, int king) {
     Reach r{0, 0, 0};
+    if (!attack) {
+        for (const int step : steps)
+            for (int to = cell + step; pos.board[to] == EMPTY; to += step) {
+                ++r.empty;
+                r.center += CENTER_BONUS[to];
+            }
+        return r;
+    }
     for (const int step : steps) {
         int to = cell + step;
         for (; pos.board[to] == EMPTY; to += step) {
             ++r.empty;
             r.center += CENTER_BONUS[to];
-            if (attack && king_distance(to, king) <= 1) ++r.hits;
+            if (cells_touch(to, king)) ++r.hits;
         }
-        if (attack && pos.board[to] != OFF_BOARD) {
+        if (pos.board[to] != OFF_BOARD) {
             r.center += CENTER_BONUS[to];
-            if (king_distance(to, king) <= 1) ++r.hits;
+            if (to == king || cells_touch(to, king)) ++r.hits;
         }
     }
     return r;

@@ -507,6 +507,10 @@ void go(const char* args) {
 
 void uci_begin() {
     uci_mode = 1;
+    // The loop's own settings start afresh; the hash table and the book keep
+    // what the command line gave them.
+    debug_mode = false;
+    ponder_option = false;
     new_game();
     book_say_fault_again();  // a bad book of the command line, now as an info string
     std::snprintf(game_base, sizeof game_base, "startpos");

@@ -1,6 +1,7 @@
 // platform/platform.h: what the engine needs from the operating system. The build
 // links exactly one implementation: platform/posix/ or platform/windows/.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The clock in milliseconds as a wrapping signed 32-bit value; only differences
@@ -27,3 +28,10 @@ void platform_start_output();
 
 // Draws pos.board on standard output for the person at the console.
 void print_board();
+
+// A zeroed block of size bytes for a large hash table, or nullptr when there is
+// not enough memory. Where the system allows, the block sits on large memory
+// pages, so that random probes miss the address translation cache less often.
+// Release it with platform_table_free (nullptr is allowed).
+void* platform_table_alloc(std::size_t size);
+void platform_table_free(void* block);

@@ -20,10 +20,29 @@ bool seen_along(int cell, int side, const std::array<int, 4>& steps, int slider)
     return false;
 }
 
-// Knight and pawn attackers of side on cell.
+// Per cell, the squares a knight jumps to from there (every square for a border
+// cell, which no caller asks about).
+constexpr std::array<std::uint64_t, 120> make_knight_reach() {
+    std::array<std::uint64_t, 120> reach{};
+    for (int cell = 0; cell < 120; ++cell) {
+        if (is_border_cell(cell)) {
+            reach[cell] = ~std::uint64_t{0};
+            continue;
+        }
+        for (const int step : {8, -8, 12, -12, 19, -19, 21, -21})
+            if (cell + step >= 0 && cell + step < 120 && !is_border_cell(cell + step))
+                reach[cell] |= cell_bit(cell + step);
+    }
+    return reach;
+}
+constexpr std::array<std::uint64_t, 120> KNIGHT_REACH = make_knight_reach();
+
+// Knight and pawn attackers of side on cell. The knight squares are looked at
+// only when one of side's men stands on any of them.
 bool jumped_at(int cell, int side, const std::array<int, 8>& knight_steps) {
-    for (const int step : knight_steps)
-        if (pos.board[cell + step] == side * KNIGHT) return true;
+    if (KNIGHT_REACH[cell] & men_of(side))
+        for (const int step : knight_steps)
+            if (pos.board[cell + step] == side * KNIGHT) return true;
     // A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
     return pos.board[cell - 9 * side] == side * PAWN || pos.board[cell - 11 * side] == side * PAWN;
 }
@@ -37,7 +56,7 @@ int is_attacked(int cell, int side) {
     if (jumped_at(cell, side, KNIGHT_STEPS)) return 1;
     // The enemy king by its stored square: every square next to it counts as attacked.
     const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
-    return square_distance[100 * king + cell] == 1 ? 1 : 0;
+    return cells_touch(king, cell) ? 1 : 0;
 }
 
 int in_check(int side) {
@@ -51,5 +70,5 @@ int last_move_legal() {
     if (seen_along(king, c, DIAGONAL_STEPS, BISHOP)) return 0;
     if (seen_along(king, c, STRAIGHT_STEPS, ROOK)) return 0;
     if (jumped_at(king, c, KNIGHT_STEPS)) return 0;
-    return square_distance[100 * pos.white_king_square + pos.black_king_square] == 1 ? 0 : 1;
+    return cells_touch(pos.white_king_square, pos.black_king_square) ? 0 : 1;
 }

@@ -33,7 +33,7 @@ void add_capture(int from, int to) {
     const int score = pv_move.from == from && pv_move.to == to
                           ? SCORE_PV_CAPTURE
                           : 16 * ORDER_VALUE[victim] - ORDER_VALUE[absolute(pos.board[from])];
-    move_stack[move_count++] = Move{from, to, victim, 0, 0, 0, score};
+    move_stack[move_count++] = move_record(from, to, victim, 0, 0, 0, score);
 }
 
 // A promotion to a queen through the generator's own helpers, with its bonus.
@@ -84,13 +84,12 @@ void generate_captures() {
     if (ply < 0 || ply >= MAX_PLY) return;
     move_count = ply_start[ply];
     const int side = pos.side_to_move;
-    int left = side == WHITE ? pos.white_pawn_count + pos.white_piece_count + 1
-                             : pos.black_pawn_count + pos.black_piece_count + 1;
-    const int first = side == WHITE ? A1 : H8;
-    for (int from = first; left > 0 && from >= A1 && from <= H8; from += side) {
+    // White's men from a1 upwards, Black's from h8 downwards.
+    for (std::uint64_t men = men_of(side); men != 0;) {
+        const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
+        men ^= cell_bit(from);
         const int code = pos.board[from] * side;
-        if (code <= 0 || code > KING) continue;
-        --left;
+        if (code <= 0 || code > KING) continue;  // a board edited by hand
         switch (code) {
             case PAWN: pawn_captures(from, side); break;
             case KNIGHT: step_captures(from, side, KNIGHT_STEPS); break;

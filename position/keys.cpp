@@ -75,4 +75,12 @@ std::uint64_t board_key() {
     return key;
 }
 
-void compute_hash_key() { pos.hash_key = board_key(); }
+void compute_hash_key() {
+    pos.hash_key = board_key();
+    pos.white_men = pos.black_men = 0;
+    for (int cell = 21; cell <= 98; ++cell) {
+        const int piece = pos.board[cell];
+        if (piece == EMPTY || piece == OFF_BOARD) continue;
+        (piece > 0 ? pos.white_men : pos.black_men) |= cell_bit(cell);
+    }
+}

@@ -26,12 +26,14 @@ void make_move(int index) {
     const int c = pos.side_to_move;
     const int piece = pos.board[m.from];
     std::uint64_t k = pos.hash_key;
+    std::uint64_t& own = c == WHITE ? pos.white_men : pos.black_men;
+    std::uint64_t& enemy = c == WHITE ? pos.black_men : pos.white_men;
     assert(piece != EMPTY && piece != OFF_BOARD && piece * c > 0);
 
     // 1-2. Push what the move cannot reconstruct by itself.
     ++pos.ply;
     pos.history[pos.history_count++] =
-        HistoryEntry{k, pos.fifty_move_counter, m.from, m.to, m.ep_victim, pos.ep_square, m.captured,
+        HistoryEntry{k, pos.fifty_move_counter, m.from, m.to, m.ep_victim, static_cast<std::int8_t>(pos.ep_square), m.captured,
                      m.promotion, m.castle};
 
     // 3. The old en-passant square goes.
@@ -54,11 +56,13 @@ void make_move(int index) {
     // 7. The capture, on the opponent's side.
     if (m.ep_victim > 0) {
         pos.board[m.ep_victim] = EMPTY;
+        enemy ^= cell_bit(m.ep_victim);
         k ^= piece_key(-c * PAWN, m.ep_victim);
         (c == WHITE ? pos.black_material : pos.white_material) -= MATERIAL_VALUE[PAWN];
         --(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
     } else if (m.captured != 0) {
         k ^= piece_key(-c * m.captured, m.to);
+        enemy ^= cell_bit(m.to);
         (c == WHITE ? pos.black_material : pos.white_material) -= MATERIAL_VALUE[m.captured];
         if (m.captured == PAWN)
             --(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
@@ -69,6 +73,7 @@ void make_move(int index) {
     // 8. The piece lands.
     pos.board[m.to] = piece;
     pos.board[m.from] = EMPTY;
+    own ^= cell_bit(m.from) | cell_bit(m.to);
 
     // 9. A promotion changes the piece; a castling brings the rook along.
     if (m.promotion != 0) {
@@ -80,6 +85,7 @@ void make_move(int index) {
         const int rook_from = castling_rook_from(m.to, m.castle), rook_to = castling_rook_to(m.to, m.castle);
         pos.board[rook_from] = EMPTY;
         pos.board[rook_to] = c * ROOK;
+        own ^= cell_bit(rook_from) | cell_bit(rook_to);
         (c == WHITE ? pos.white_castled : pos.black_castled) = 1;
         k ^= piece_key(c * ROOK, rook_from) ^ piece_key(c * ROOK, rook_to);
     }
@@ -104,14 +110,19 @@ void unmake_move() {
     pos.board[e.to] = EMPTY;
     pos.side_to_move = -pos.side_to_move;
     const int c = pos.side_to_move;  // the side that had moved
+    std::uint64_t& own = c == WHITE ? pos.white_men : pos.black_men;
+    std::uint64_t& enemy = c == WHITE ? pos.black_men : pos.white_men;
+    own ^= cell_bit(e.from) | cell_bit(e.to);
 
     // The captured piece comes back, en passant behind the destination.
     if (e.ep_victim > 0 && e.captured == PAWN) {
         pos.board[e.ep_victim] = -c * PAWN;
+        enemy ^= cell_bit(e.ep_victim);
         ++(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
         (c == WHITE ? pos.black_material : pos.white_material) += MATERIAL_VALUE[PAWN];
     } else if (e.captured != 0) {
         pos.board[e.to] = -c * e.captured;
+        enemy ^= cell_bit(e.to);
         if (e.captured == PAWN)
             ++(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
         else
@@ -125,6 +136,7 @@ void unmake_move() {
     if (e.castle != 0) {
         pos.board[castling_rook_from(e.to, e.castle)] = c * ROOK;
         pos.board[castling_rook_to(e.to, e.castle)] = EMPTY;
+        own ^= cell_bit(castling_rook_from(e.to, e.castle)) | cell_bit(castling_rook_to(e.to, e.castle));
         (c == WHITE ? pos.white_castled : pos.black_castled) = 0;
     }
 

@@ -41,7 +41,7 @@ bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side <
 Move* new_record(int from, int to) {
     if (move_count >= MOVE_STACK_SIZE) return nullptr;
     Move& m = move_stack[move_count++];
-    m = Move{from, to, 0, 0, 0, 0, 0};
+    m = move_record(from, to, 0, 0, 0, 0, 0);
     return &m;
 }
 
@@ -201,16 +201,13 @@ void generate_moves() {
     if (ply < 0 || ply >= MAX_PLY) return;  // no list can be stored past the last ply
     move_count = ply_start[ply];
     const int side = pos.side_to_move;
-    int left = side == WHITE ? pos.white_pawn_count + pos.white_piece_count + 1
-                             : pos.black_pawn_count + pos.black_piece_count + 1;
     bool en_passant_done = pos.ep_square == 0;
-    // White scans from a1 upwards, Black from h8 downwards, and both stop
-    // after their last piece.
-    const int first = side == WHITE ? A1 : H8;
-    for (int from = first; left > 0 && from >= A1 && from <= H8; from += side) {
+    // White's men from a1 upwards, Black's from h8 downwards.
+    for (std::uint64_t men = men_of(side); men != 0;) {
+        const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
+        men ^= cell_bit(from);
         const int code = pos.board[from] * side;
-        if (code <= 0 || code > KING) continue;  // empty, enemy or border
-        --left;
+        if (code <= 0 || code > KING) continue;  // a board edited by hand
         switch (code) {
             case PAWN:
                 pawn_moves(from, side);

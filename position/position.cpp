@@ -2,4 +2,4 @@
 #include "position/position.h"
 
 Position pos;
-std::array<std::int32_t, 10000> square_distance;
+std::array<std::int8_t, 10000> square_distance;

@@ -75,16 +75,19 @@ constexpr int MAX_PLY = 64;         // plies of one search line (per-ply tables)
 constexpr int GAME_PLY_LIMIT = HISTORY_SIZE - 3 * MAX_PLY;
 
 // What one made move or null move pushes; fields 3 to 9 copy the played Move.
+// Cells and codes fit a byte; the narrow fields keep the search line's entries
+// (and the repetition scan over their keys) in fewer cache lines.
 struct HistoryEntry {
     std::uint64_t key;            // hash_key before the move
     std::int32_t fifty;           // fifty_move_counter before the move
-    std::int32_t from, to;        // 0 for a null move
-    std::int32_t ep_victim;       // cell of the pawn taken en passant, else 0
-    std::int32_t prev_ep_square;  // ep_square before the move
-    std::int32_t captured;        // absolute code of the captured piece (1 en passant), else 0
-    std::int32_t promotion;       // absolute code of the promotion piece, else 0
-    std::int32_t castle;          // 1 king side, 2 queen side, else 0
+    std::int8_t from, to;         // 0 for a null move
+    std::int8_t ep_victim;        // cell of the pawn taken en passant, else 0
+    std::int8_t prev_ep_square;   // ep_square before the move
+    std::int8_t captured;         // absolute code of the captured piece (1 en passant), else 0
+    std::int8_t promotion;        // absolute code of the promotion piece, else 0
+    std::int8_t castle;           // 1 king side, 2 queen side, else 0
 };
+static_assert(sizeof(HistoryEntry) == 24);
 
 struct Position {
     std::array<std::int32_t, 120> board;
@@ -102,6 +105,11 @@ struct Position {
     std::int32_t white_pawn_count, black_pawn_count;
     std::int32_t fifty_move_counter;  // plies since the last pawn move or capture
     std::uint64_t hash_key;           // Zobrist key of board, side and ep_square
+    // The squares each colour's men (king included) stand on, one bit per playing
+    // square (see cell_bit): the generators and the evaluation visit a side's men
+    // in board order without scanning the empty squares. make and unmake keep
+    // them; compute_hash_key rebuilds them from the board.
+    std::uint64_t white_men, black_men;
     std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
     std::int32_t history_count;                      // next entry is pushed here
     std::int32_t ply;                                // depth below the search root
@@ -110,11 +118,53 @@ struct Position {
 extern Position pos;  // the one game state of the process
 
 // ---------------------------------------------------------------------------
+// Sets of squares as 64-bit masks: bit 8 * (rank - 1) + (file - 1), so a1 is
+// bit 0, h1 bit 7 and h8 bit 63, and rising bits follow rising cells.
+// ---------------------------------------------------------------------------
+constexpr int bit_of_cell(int cell) { return 8 * (cell / 10 - 2) + (cell % 10 - 1); }
+constexpr std::array<std::uint64_t, 120> make_cell_bits() {
+    std::array<std::uint64_t, 120> bits{};
+    for (int cell = 21; cell <= 98; ++cell)
+        if (!is_border_cell(cell)) bits[cell] = std::uint64_t{1} << bit_of_cell(cell);
+    return bits;
+}
+constexpr std::array<std::uint64_t, 120> CELL_BITS = make_cell_bits();  // 0 on border cells
+constexpr std::uint64_t cell_bit(int cell) { return CELL_BITS[cell]; }
+constexpr std::array<std::int32_t, 64> make_cell_of_bit() {
+    std::array<std::int32_t, 64> cells{};
+    for (int bit = 0; bit < 64; ++bit) cells[bit] = 10 * (bit / 8 + 2) + bit % 8 + 1;
+    return cells;
+}
+constexpr std::array<std::int32_t, 64> CELL_OF_BIT = make_cell_of_bit();
+static_assert(bit_of_cell(A1) == 0 && bit_of_cell(H1) == 7 && bit_of_cell(H8) == 63);
+static_assert(CELL_OF_BIT[bit_of_cell(E4)] == E4);
+
+// The lowest and the highest cell of a non-empty set.
+inline int lowest_cell(std::uint64_t set) { return CELL_OF_BIT[__builtin_ctzll(set)]; }
+inline int highest_cell(std::uint64_t set) { return CELL_OF_BIT[63 - __builtin_clzll(set)]; }
+
+// The men of side, as a set.
+inline std::uint64_t men_of(int side) { return side == WHITE ? pos.white_men : pos.black_men; }
+
+// ---------------------------------------------------------------------------
 // Shared tables.
 // ---------------------------------------------------------------------------
 // King distance of cells a and b at index 100 * a + b, for a and b in 21..98;
-// every other entry is 0. Filled by setup_start_position.
-extern std::array<std::int32_t, 10000> square_distance;
+// every other entry is 0. Filled by setup_start_position. Bytes keep the table
+// small enough to stay in the cache.
+extern std::array<std::int8_t, 10000> square_distance;
+
+// True when the cells a and b, both on the board, are neighbours: a king on one
+// attacks the other. The border column makes every such difference unambiguous,
+// so one small table by difference (-77..77) answers it.
+constexpr std::array<std::int8_t, 155> make_touch_by_difference() {
+    std::array<std::int8_t, 155> touch{};
+    for (const int d : {1, -1, 9, -9, 10, -10, 11, -11}) touch[d + 77] = 1;
+    return touch;
+}
+constexpr std::array<std::int8_t, 155> TOUCH_BY_DIFFERENCE = make_touch_by_difference();
+constexpr bool cells_touch(int a, int b) { return TOUCH_BY_DIFFERENCE[a - b + 77] != 0; }
+static_assert(cells_touch(E1, F2) && cells_touch(A2, B3) && !cells_touch(H1, A2) && !cells_touch(A1, A3));
 
 constexpr std::array<std::int32_t, 120> make_square_color() {
     std::array<std::int32_t, 120> color{};
@@ -158,7 +208,9 @@ constexpr int key_row(int piece) { return piece + 7; }
 std::uint32_t random32();       // next number of the process-wide lagged-Fibonacci generator
 void init_hash_keys();          // draws the three key tables afresh; hash_key = 0
 std::uint64_t board_key();      // the key of the position computed from scratch; stores nothing
-void compute_hash_key();        // hash_key = board_key()
+// hash_key = board_key(), and white_men and black_men from the board: whoever
+// edits the board by hand calls it afterwards.
+void compute_hash_key();
 
 // The key of the position in Polyglot's opening-book format (polyglot_key.cpp),
 // computed from the board, the side to move, the castling rights (unmoved king
@@ -190,14 +242,24 @@ bool game_too_long();
 // ---------------------------------------------------------------------------
 // Moves and move lists.
 // ---------------------------------------------------------------------------
+// Cells and codes fit a byte: a list of narrow records is scanned by every pick.
 struct Move {
-    std::int32_t from, to;
-    std::int32_t captured;   // absolute code of the victim (1 en passant), else 0
-    std::int32_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
-    std::int32_t castle;     // 1 king side, 2 queen side, else 0
-    std::int32_t ep_victim;  // cell of the pawn taken en passant, else 0
-    std::int32_t score;      // ordering score, larger first; -32000 once tried
+    std::int8_t from, to;
+    std::int8_t captured;   // absolute code of the victim (1 en passant), else 0
+    std::int8_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
+    std::int8_t castle;     // 1 king side, 2 queen side, else 0
+    std::int8_t ep_victim;  // cell of the pawn taken en passant, else 0
+    std::int32_t score;     // ordering score, larger first; -32000 once tried
 };
+static_assert(sizeof(Move) == 12);
+
+// A move record from plain integers (cells 0..119, codes 0..6).
+constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_victim,
+                                std::int32_t score) {
+    return Move{static_cast<std::int8_t>(from),      static_cast<std::int8_t>(to),
+                static_cast<std::int8_t>(captured),  static_cast<std::int8_t>(promotion),
+                static_cast<std::int8_t>(castle),    static_cast<std::int8_t>(ep_victim), score};
+}
 
 // The compact move of the hash table, the killers and the principal variation.
 struct ShortMove {

@@ -4,6 +4,7 @@
 
 const char* position_fault() {
     std::int32_t material[2] = {}, pieces[2] = {}, pawns[2] = {}, kings[2] = {}, king_cell[2] = {};
+    std::uint64_t men[2] = {};
     for (int cell = 0; cell < 120; ++cell) {
         const int code = pos.board[cell];
         const bool border = is_border_cell(cell);
@@ -11,6 +12,7 @@ const char* position_fault() {
         if (border || code == EMPTY) continue;
         const int s = code > 0 ? 0 : 1, kind = code > 0 ? code : -code;  // s: 0 White, 1 Black
         if (kind > KING) return "piece code";
+        men[s] |= cell_bit(cell);
         if (kind == KING) {
             ++kings[s];
             king_cell[s] = cell;
@@ -27,6 +29,7 @@ const char* position_fault() {
     if (material[0] != pos.white_material || material[1] != pos.black_material) return "material";
     if (pieces[0] != pos.white_piece_count || pieces[1] != pos.black_piece_count) return "piece counts";
     if (pawns[0] != pos.white_pawn_count || pawns[1] != pos.black_pawn_count) return "pawn counts";
+    if (men[0] != pos.white_men || men[1] != pos.black_men) return "white_men / black_men";
     if (pos.side_to_move != WHITE && pos.side_to_move != BLACK) return "side_to_move";
     if (pos.ep_square != 0 && (pos.ep_square < 21 || pos.ep_square > 98)) return "ep_square";
     if (pos.history_count < 0 || pos.history_count >= HISTORY_SIZE) return "history_count";

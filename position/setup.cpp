@@ -12,7 +12,7 @@ void fill_square_distance() {
         for (int b = 21; b <= 98; ++b) {
             const int files = a % 10 > b % 10 ? a % 10 - b % 10 : b % 10 - a % 10;
             const int ranks = a / 10 > b / 10 ? a / 10 - b / 10 : b / 10 - a / 10;
-            square_distance[100 * a + b] = files > ranks ? files : ranks;
+            square_distance[100 * a + b] = static_cast<std::int8_t>(files > ranks ? files : ranks);
         }
 }
 

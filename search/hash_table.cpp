@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 HashEntry* hash_table = nullptr;
@@ -16,13 +17,13 @@ std::int32_t hash_probes, hash_hits;
 // cannot even be addressed, as 32 GiB cannot by a 32-bit program).
 static HashEntry* new_hash_table(std::uint64_t count) {
     if (count > SIZE_MAX / sizeof(HashEntry)) return nullptr;
-    return static_cast<HashEntry*>(std::calloc(static_cast<std::size_t>(count), sizeof(HashEntry)));
+    return static_cast<HashEntry*>(platform_table_alloc(static_cast<std::size_t>(count) * sizeof(HashEntry)));
 }
 
 void allocate_hash_tables() {
     if (hash_table == nullptr) hash_table = new_hash_table(hash_entries);
     if (eval_cache == nullptr)
-        eval_cache = static_cast<EvalCacheEntry*>(std::calloc(EVAL_CACHE_ENTRIES, sizeof(EvalCacheEntry)));
+        eval_cache = static_cast<EvalCacheEntry*>(platform_table_alloc(sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES));
     if (hash_table == nullptr || eval_cache == nullptr) {
         std::printf("Sin memoria suficiente para las hash.\n");
         std::fflush(stdout);
@@ -39,7 +40,7 @@ bool set_hash_size_mib(std::int32_t mib) {
     if (count == hash_entries && hash_table != nullptr) return true;
     HashEntry* table = new_hash_table(count);
     if (table == nullptr) return false;
-    std::free(hash_table);
+    platform_table_free(hash_table);
     hash_table = table;
     hash_entries = count;
     return true;
@@ -51,8 +52,8 @@ void clear_hash_tables() {
 }
 
 void free_hash_tables() {
-    std::free(hash_table);
-    std::free(eval_cache);
+    platform_table_free(hash_table);
+    platform_table_free(eval_cache);
     hash_table = nullptr;
     eval_cache = nullptr;
 }

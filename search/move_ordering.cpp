@@ -7,18 +7,15 @@ std::int32_t current_move_score;
 constexpr std::int32_t MOVE_TRIED = -32000;  // the score of a move already picked
 
 // The list is never sorted: each pick scans it whole. A cutoff on one of the
-// first moves, the common case, then costs no sorting at all.
+// first moves, the common case, then costs no sorting at all. The scan finds the
+// best score first, without a branch to mispredict, then its earliest holder.
 int pick_next_move() {
     const int first = ply_start[pos.ply], end = ply_start[pos.ply + 1];
-    int chosen = NO_MOVE;
     std::int32_t best = MOVE_TRIED;
-    for (int i = first; i < end; ++i) {
-        if (move_stack[i].score > best) {  // strictly: the earliest of equals wins
-            best = move_stack[i].score;
-            chosen = i;
-        }
-    }
-    if (chosen == NO_MOVE) return NO_MOVE;
+    for (int i = first; i < end; ++i) best = move_stack[i].score > best ? move_stack[i].score : best;
+    if (best == MOVE_TRIED) return NO_MOVE;
+    int chosen = first;
+    while (move_stack[chosen].score != best) ++chosen;
     current_move_score = best;
     move_stack[chosen].score = MOVE_TRIED;
     return chosen;

@@ -55,6 +55,7 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth) 
                 continue;
         }
         make_move(index);
+        eval_cache_prefetch();
         if (!last_move_legal()) {
             unmake_move();
             continue;

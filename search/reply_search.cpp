@@ -3,6 +3,7 @@
 // A plain principal-variation search at ply 1: the hash move first, late quiet
 // replies reduced by a ply, checks extended by a ply. Draws, mate distance,
 // polling and the pruning techniques all begin at ply 2, inside search.
+#include "eval/eval.h"
 #include "search/search.h"
 
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
@@ -22,6 +23,8 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
     for (int index = pick_next_move(); index != NO_MOVE; index = pick_next_move()) {
         const Move m = move_stack[index];
         make_move(index);
+        hash_prefetch();
+        eval_cache_prefetch();
         if (!last_move_legal()) {
             unmake_move();
             continue;

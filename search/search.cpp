@@ -265,6 +265,8 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     for (int index = pick_next_move(); index != NO_MOVE; index = pick_next_move()) {
         const Move m = move_stack[index];
         make_move(index);
+        hash_prefetch();
+        eval_cache_prefetch();
         if (!last_move_legal()) {
             unmake_move();
             continue;

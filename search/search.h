@@ -57,6 +57,9 @@ void free_hash_tables();
 std::int32_t probe_hash(std::int32_t& bound, std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 void store_hash(std::int32_t score, std::int32_t alpha, std::int32_t beta, std::int32_t depth,
                 const ShortMove& best_move);
+// Starts loading the slot of the current position into the cache, so that the
+// probe a few steps later does not wait for memory. Changes nothing.
+inline void hash_prefetch() { __builtin_prefetch(&hash_table[pos.hash_key & (hash_entries - 1)]); }
 
 // ---------------------------------------------------------------------------
 // Move ordering (move_ordering.cpp). The tables the generators score with

@@ -23,7 +23,7 @@ TEST(Notation, SquareNames) {
 }
 
 Move move_of(int from, int to, int captured = 0, int promotion = 0) {
-    return Move{from, to, captured, promotion, 0, 0, 0};
+    return move_record(from, to, captured, promotion, 0, 0, 0);
 }
 
 TEST(Notation, MoveTexts) {
