@@ -15,7 +15,7 @@
 // rook (e1h1, e1a1, e8h8, e8a8).
 #include <sys/stat.h>
 
-#include <cinttypes>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -57,7 +57,8 @@ std::uint64_t moves_digest(int count) {
     std::uint64_t digest = 0xCBF29CE484222325u;
     for (int i = 0; i < count; ++i) {
         const HistoryEntry& h = pos.history[i];
-        for (const std::int32_t v : {h.from, h.to, h.promotion}) digest = (digest ^ static_cast<std::uint32_t>(v)) * 0x100000001B3u;
+        for (const std::int32_t v : {h.from, h.to, h.promotion})
+            digest = (digest ^ static_cast<std::uint32_t>(v)) * 0x100000001B3u;
     }
     return digest;
 }
@@ -80,7 +81,16 @@ struct BookRecord {
     std::uint16_t move, weight;
 };
 
-enum BookFault { NOT_FOUND, UNREADABLE, NOT_A_FILE, TOO_LARGE, BAD_SIZE, OUT_OF_ORDER, ILLEGAL_MOVE, LONG_NAME };
+enum BookFault {
+    NOT_FOUND,
+    UNREADABLE,
+    NOT_A_FILE,
+    TOO_LARGE,
+    BAD_SIZE,
+    OUT_OF_ORDER,
+    ILLEGAL_MOVE,
+    LONG_NAME
+};
 
 // One message for a book that cannot be used, in the words of the mode the
 // engine speaks, naming the file; detail fills the %s of the reason. The book
@@ -96,7 +106,8 @@ void book_fault(BookFault fault, const char* detail) {
         {"is not a file", "no es un fichero"},
         {"is too large (at most 2 GB)", "es demasiado grande (2 GB como máximo)"},
         {"its size, %s bytes, is not a multiple of 16", "su tamaño, %s bytes, no es múltiplo de 16"},
-        {"its records are out of key order at record %s", "sus registros no van en orden de clave (registro %s)"},
+        {"its records are out of key order at record %s",
+         "sus registros no van en orden de clave (registro %s)"},
         {"its move %s is not legal in this position", "su jugada %s no es legal en esta posición"},
         {"the file name is too long", "el nombre del fichero es demasiado largo"},
     };
@@ -130,7 +141,7 @@ BookRecord decode_record(const unsigned char* bytes) {
 std::FILE* open_book(long* records) {
     struct stat info;
     if (stat(book_file.data(), &info) != 0) {
-        book_fault(NOT_FOUND, "");
+        book_fault(errno == ENOENT || errno == ENOTDIR ? NOT_FOUND : UNREADABLE, "");
         return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {  // a directory, a device or a pipe could block or never end
@@ -181,7 +192,8 @@ bool check_whole_file() {
     std::uint64_t last_key = 0;
     for (long done = 0; sound && done < records;) {
         const long want = records - done < CHECK_BLOCK_RECORDS ? records - done : CHECK_BLOCK_RECORDS;
-        if (std::fread(block, RECORD_BYTES, static_cast<std::size_t>(want), file) != static_cast<std::size_t>(want)) {
+        if (std::fread(block, RECORD_BYTES, static_cast<std::size_t>(want), file) !=
+            static_cast<std::size_t>(want)) {
             book_fault(UNREADABLE, "");
             sound = false;
             break;
@@ -401,6 +413,7 @@ int book_move_index() {
     if (!book_usable || analyze_mode || pondering || search_move_count > 0) return -1;
     if (game_left_book()) return -1;
     const int index = file_book_move();
-    if (index < 0) book_exit = BookExit{true, game_start_key, pos.history_count, moves_digest(pos.history_count)};
+    if (index < 0)
+        book_exit = BookExit{true, game_start_key, pos.history_count, moves_digest(pos.history_count)};
     return index;
 }

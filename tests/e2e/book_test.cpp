@@ -20,8 +20,9 @@ const std::string DEBIAN_BOOK = TAVRENA_DEBIAN_BOOK;
 // The moves of the starting position in Debian's book.bin and their weights
 // (of 30797 in all), as the file holds them.
 const std::map<std::string, int> DEBIAN_FIRST_MOVES = {
-    {"e2e4", 12135}, {"d2d4", 11257}, {"g1f3", 3745}, {"c2c4", 3294}, {"g2g3", 243}, {"b2b3", 38}, {"f2f4", 35},
-    {"b1c3", 16},    {"b2b4", 16},    {"e2e3", 7},    {"d2d3", 5},    {"g2g4", 4},    {"a2a3", 2},
+    {"e2e4", 12135}, {"d2d4", 11257}, {"g1f3", 3745}, {"c2c4", 3294}, {"g2g3", 243},
+    {"b2b3", 38},    {"f2f4", 35},    {"b1c3", 16},   {"b2b4", 16},   {"e2e3", 7},
+    {"d2d3", 5},     {"g2g4", 4},     {"a2a3", 2},
 };
 
 std::string scratch(const std::string& name) {
@@ -53,8 +54,10 @@ struct PlayedMove {
 // The next move line after from, and the book note just before it. False when
 // none came within the time.
 bool next_move(EngineProcess& engine, std::size_t& from, PlayedMove& played) {
-    static const std::regex MOVE("(0 0 0 0 book move, weight ([0-9]+) of [0-9]+\n)?move ([a-h][1-8][a-h][1-8][nbrq]?)  \n");
-    if (!wait_for(engine, "move ", 60000, from) || !wait_for(engine, "  \n", 60000, engine.output.find("move ", from)))
+    static const std::regex MOVE(
+        "(0 0 0 0 book move, weight ([0-9]+) of [0-9]+\n)?move ([a-h][1-8][a-h][1-8][nbrq]?)  \n");
+    if (!wait_for(engine, "move ", 60000, from) ||
+        !wait_for(engine, "  \n", 60000, engine.output.find("move ", from)))
         return false;
     std::smatch m;
     const std::string rest = engine.output.substr(from);
@@ -69,8 +72,8 @@ bool next_move(EngineProcess& engine, std::size_t& from, PlayedMove& played) {
 // answering, each move passed to the other side. plies moves; every one must be
 // taken by the other side without a complaint.
 std::vector<PlayedMove> xboard_book_game(int seed, int plies) {
-    const std::string setup = "xboard\nprotover 2\noption BookFile=" + DEBIAN_BOOK + "\noption BookRandom=" +
-                              std::to_string(seed) + "\nnew\nsd 3\n";
+    const std::string setup = "xboard\nprotover 2\noption BookFile=" + DEBIAN_BOOK +
+                              "\noption BookRandom=" + std::to_string(seed) + "\nnew\nsd 3\n";
     EngineProcess side[2] = {start_engine(), start_engine()};
     std::size_t read_from[2] = {0, 0};
     for (EngineProcess& e : side) {
@@ -171,13 +174,16 @@ std::vector<PlayedMove> console_book_game(int seed) {
     EXPECT_TRUE(wait_for(engine, "Su jugada: ", 120000, before_auto));
     send(engine, "q\n");
     wait_exit(engine);
-    static const std::regex MOVE("Mi jugada: [PCATDR]([a-h][1-8])[-x]([a-h][1-8])([CATD]?)(  \\(libro, peso ([0-9]+) de [0-9]+\\))?");
+    static const std::regex MOVE(
+        "Mi jugada: [PCATDR]([a-h][1-8])[-x]([a-h][1-8])([CATD]?)(  \\(libro, peso ([0-9]+) de [0-9]+\\))?");
     std::vector<PlayedMove> game;
     std::string replay = "dos\n";
     for (std::sregex_iterator m(engine.output.begin(), engine.output.end(), MOVE), end; m != end; ++m) {
         static const std::string PROMOTION = "CATD", CODE = "nbrq";
-        const std::string promotion = (*m)[3].length() ? std::string(1, CODE[PROMOTION.find((*m)[3].str())]) : "";
-        game.push_back(PlayedMove{(*m)[1].str() + (*m)[2].str() + promotion, (*m)[5].matched ? std::stoi((*m)[5]) : -1});
+        const std::string promotion =
+            (*m)[3].length() ? std::string(1, CODE[PROMOTION.find((*m)[3].str())]) : "";
+        game.push_back(
+            PlayedMove{(*m)[1].str() + (*m)[2].str() + promotion, (*m)[5].matched ? std::stoi((*m)[5]) : -1});
         replay += game.back().move + "\n";
     }
     EXPECT_EQ(engine.output.find("Libro de aperturas"), std::string::npos) << engine.output;
@@ -186,9 +192,7 @@ std::vector<PlayedMove> console_book_game(int seed) {
     return game;
 }
 
-TEST(BookConsole, GamesWithDebiansBook) {
-    book_games({21, 22, 23, 21}, 30, 1, console_book_game);
-}
+TEST(BookConsole, GamesWithDebiansBook) { book_games({21, 22, 23, 21}, 30, 1, console_book_game); }
 
 // A UCI game: one engine plays both sides, sent the whole game before every
 // move as interfaces do, with Debian's book and a seed as options.
@@ -204,7 +208,8 @@ std::vector<PlayedMove> uci_book_game(int seed, int plies) {
     for (int ply = 0; ply < plies; ++ply) {
         const std::size_t from = engine.output.size();
         send(engine, "position startpos" + (moves.empty() ? "" : " moves" + moves) + "\ngo depth 3\n");
-        if (!wait_for(engine, "bestmove ", 60000, from) || !wait_for(engine, "\n", 60000, engine.output.find("bestmove ", from))) {
+        if (!wait_for(engine, "bestmove ", 60000, from) ||
+            !wait_for(engine, "\n", 60000, engine.output.find("bestmove ", from))) {
             ADD_FAILURE() << "no bestmove at ply " << ply << ":\n" << engine.output;
             break;
         }
@@ -241,8 +246,10 @@ TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
     const std::vector<Case> cases = {
         {scratch("missing.bin"), "not found", "no existe"},
         {directory, "is not a file", "no es un fichero"},
-        {short_file, "its size, 40 bytes, is not a multiple of 16", "su tamaño, 40 bytes, no es múltiplo de 16"},
-        {write_book("order.bin", {{START_KEY, E2E5, 1}, {7, E2E5, 1}}), "its records are out of key order at record 2",
+        {short_file, "its size, 40 bytes, is not a multiple of 16",
+         "su tamaño, 40 bytes, no es múltiplo de 16"},
+        {write_book("order.bin", {{START_KEY, E2E5, 1}, {7, E2E5, 1}}),
+         "its records are out of key order at record 2",
          "sus registros no van en orden de clave (registro 2)"},
         {write_book("illegal.bin", {{START_KEY, E2E5, 1}}), "its move e2e5 is not legal in this position",
          "su jugada e2e5 no es legal en esta posición"},
@@ -251,11 +258,13 @@ TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
         // xboard: the file named by the option, then a game.
         const EngineRun run =
             run_engine("xboard\nprotover 2\noption BookFile=" + c.path + "\nnew\nsd 6\ngo\n", 120000);
-        const std::string message = "tellusererror Opening book " + c.path + ": " + c.english + "; playing without a book\n";
+        const std::string message =
+            "tellusererror Opening book " + c.path + ": " + c.english + "; playing without a book\n";
         EXPECT_EQ(count_of(run.output, message), 1) << run.output;
         EXPECT_EQ(count_of(run.output, "tellusererror"), 1) << run.output;
         const std::string search = run.output.substr(run.output.find(message));
-        EXPECT_TRUE(std::regex_search(search, std::regex("\n6 +-?[0-9]+ [0-9]+ [0-9]+ .*\nmove [a-h][1-8][a-h][1-8]  \n")))
+        EXPECT_TRUE(std::regex_search(
+            search, std::regex("\n6 +-?[0-9]+ [0-9]+ [0-9]+ .*\nmove [a-h][1-8][a-h][1-8]  \n")))
             << search;
         EXPECT_EQ(search.find("book move"), std::string::npos);
 
@@ -266,7 +275,8 @@ TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
         EXPECT_TRUE(wait_for(engine, "Total_nodos", 120000));
         send(engine, "q\n");
         wait_exit(engine);
-        const std::string said = "\n Libro de aperturas " + c.path + ": " + c.spanish + "; se juega sin libro.\n";
+        const std::string said =
+            "\n Libro de aperturas " + c.path + ": " + c.spanish + "; se juega sin libro.\n";
         EXPECT_EQ(count_of(engine.output, said), 1) << engine.output;
         EXPECT_EQ(count_of(engine.output, "Libro de aperturas"), 1) << engine.output;
         EXPECT_NE(engine.output.find(" 6)  "), std::string::npos) << engine.output;  // the thinking line
@@ -279,7 +289,8 @@ TEST(BookFiles, BadFilesAreReportedAndTheEngineSearches) {
         EXPECT_TRUE(wait_for(uci, "bestmove ", 120000));
         send(uci, "quit\n");
         wait_exit(uci);
-        const std::string info = "info string Opening book " + c.path + ": " + c.english + "; playing without a book\n";
+        const std::string info =
+            "info string Opening book " + c.path + ": " + c.english + "; playing without a book\n";
         EXPECT_EQ(count_of(uci.output, info), 1) << uci.output;
         EXPECT_EQ(count_of(uci.output, "Opening book"), 1) << uci.output;
         EXPECT_NE(uci.output.find("info depth 6 "), std::string::npos) << uci.output;

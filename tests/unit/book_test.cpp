@@ -46,7 +46,8 @@ std::string write_book(const std::string& name, const std::vector<Record>& recor
         unsigned char bytes[16] = {};
         for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(r.key >> (56 - 8 * i));
         bytes[8] = static_cast<unsigned char>(r.move >> 8), bytes[9] = static_cast<unsigned char>(r.move);
-        bytes[10] = static_cast<unsigned char>(r.weight >> 8), bytes[11] = static_cast<unsigned char>(r.weight);
+        bytes[10] = static_cast<unsigned char>(r.weight >> 8),
+        bytes[11] = static_cast<unsigned char>(r.weight);
         out.write(reinterpret_cast<const char*>(bytes), 16);
     }
     return path;
@@ -73,7 +74,8 @@ class Book : public SearchTest {
         new_game();
         char moves[256];
         std::snprintf(moves, sizeof moves, "%s", line);
-        for (char* m = std::strtok(moves, " "); m; m = std::strtok(nullptr, " ")) ASSERT_EQ(parse_move(m), 1) << m;
+        for (char* m = std::strtok(moves, " "); m; m = std::strtok(nullptr, " "))
+            ASSERT_EQ(parse_move(m), 1) << m;
     }
     // The book's moves here as "e2e4:7 a2a4:3", in the file's order; "fault" for -1.
     static std::string book_moves_text() {
@@ -107,8 +109,10 @@ class Book : public SearchTest {
 TEST_F(Book, MadeByPolyglotFromAPgn) {
     const std::string bin = scratch("games.bin");
     const std::string command = std::string(TAVRENA_POLYGLOT) + " make-book -pgn " +
-                                test_data_path("book-games.pgn") + " -bin " + bin + " -min-game 1 > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command << " (tools/install-deps.sh book installs polyglot)";
+                                test_data_path("book-games.pgn") + " -bin " + bin +
+                                " -min-game 1 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << command << " (tools/install-deps.sh book installs polyglot)";
     ASSERT_EQ(open(bin), "");
     struct Case {
         const char* line;
@@ -155,8 +159,8 @@ TEST_F(Book, DebiansBook) {
 // takes the heaviest; weight 0 is never played.
 TEST_F(Book, TheChoice) {
     ASSERT_EQ(open(write_book("weights.bin", {{START_KEY, polyglot_move("e2", "e4"), 3},
-                                               {START_KEY, polyglot_move("d2", "d4"), 1},
-                                               {START_KEY, polyglot_move("c2", "c4"), 0}})),
+                                              {START_KEY, polyglot_move("d2", "d4"), 1},
+                                              {START_KEY, polyglot_move("c2", "c4"), 0}})),
               "");
     new_game();
     auto draws = [](std::uint32_t seed) {
@@ -229,7 +233,8 @@ TEST_F(Book, BadFiles) {
         {short_file, "its size, 17 bytes, is not a multiple of 16", false},
         {write_book("order.bin", {{9, 1, 1}, {START_KEY, 1, 1}, {5, 1, 1}}),
          "its records are out of key order at record 3", false},
-        {write_book("illegal.bin", {{START_KEY, polyglot_move("e2", "e4"), 1}, {START_KEY, polyglot_move("e2", "e5"), 1}}),
+        {write_book("illegal.bin",
+                    {{START_KEY, polyglot_move("e2", "e4"), 1}, {START_KEY, polyglot_move("e2", "e5"), 1}}),
          "its move e2e5 is not legal in this position", true},
         {write_book("castle.bin", {{START_KEY, polyglot_move("e1", "h1"), 1}}),
          "its move e1h1 is not legal in this position", true},
@@ -247,7 +252,8 @@ TEST_F(Book, BadFiles) {
         new_game();
         max_depth = 2;
         out += printed_by([] { think(); });
-        EXPECT_EQ(out.find("tellusererror Opening book " + c.path + ": " + c.english + "; playing without a book\n"),
+        EXPECT_EQ(out.find("tellusererror Opening book " + c.path + ": " + c.english +
+                           "; playing without a book\n"),
                   0u)
             << out;
         EXPECT_EQ(count_of(out, "tellusererror"), 1) << out;
@@ -259,9 +265,8 @@ TEST_F(Book, BadFiles) {
     }
     // At the console the same in Spanish.
     xboard_mode = 0;
-    EXPECT_EQ(open(short_file, 0),
-              "\n Libro de aperturas " + short_file +
-                  ": su tamaño, 17 bytes, no es múltiplo de 16; se juega sin libro.\n");
+    EXPECT_EQ(open(short_file, 0), "\n Libro de aperturas " + short_file +
+                                       ": su tamaño, 17 bytes, no es múltiplo de 16; se juega sin libro.\n");
     rmdir(scratch("directory").c_str());
 }
 
