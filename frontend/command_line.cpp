@@ -106,7 +106,7 @@ void print_usage_row(const char* column, int width, const char* text) {
 
 void print_usage() {
     std::printf("Usage: %s [OPTION]...\n", program_name);
-    std::printf("Chess engine for the text console and for chess interfaces (xboard protocol).\n\n");
+    std::printf("Chess engine for the text console and for chess interfaces (xboard, UCI).\n\n");
     std::printf("Options:\n");
     int width = 0;
     char column[48];
@@ -133,7 +133,7 @@ void print_usage() {
     std::printf("A value follows its option as the next argument or after '=' (--hash=64).\n\n");
     std::printf("The program starts the console game at the prompt \"Su jugada: \" (Spanish; its\n");
     std::printf("command \"help\" lists the others). A chess interface enters the xboard protocol\n");
-    std::printf("by sending \"xboard\". The options hold in every mode.\n");
+    std::printf("by sending \"xboard\", or UCI by sending \"uci\". The options hold in every mode.\n");
     std::printf("The manual page tells more: man 6 tavrena\n");
 }
 

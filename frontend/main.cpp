@@ -7,6 +7,7 @@
 #include "position/position.h"
 
 int main(int argc, char** argv) {
+    platform_start_output();
     int status = read_command_line(argc, argv);
     if (status == COMMAND_LINE_RUN) status = apply_command_line();
     if (status != COMMAND_LINE_RUN) return status;

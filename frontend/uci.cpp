@@ -445,12 +445,15 @@ void go(const char* args) {
     read_go(args, g);
     set_search_limits(g);
     uci_stop_seen = uci_quit_seen = uci_ponderhit_seen = false;
+    uci_ponder_search = g.ponder;
 
     uci_searching = true;
     think();
     uci_searching = false;
     if (uci_quit_seen) exit_program(0);
-    if ((g.infinite || g.ponder) && !uci_stop_seen && !uci_ponderhit_seen) wait_for_stop();
+    // The answer waits for stop, and a ponder search for ponderhit too.
+    if (!uci_stop_seen && (g.infinite || (g.ponder && !uci_ponderhit_seen))) wait_for_stop();
+    uci_ponder_search = false;
     if (uci_quit_seen) exit_program(0);
 
     const Move best = best_root_move;

@@ -20,6 +20,12 @@ int platform_console_key(char* c);
 // one is there. Returns the count, 0 at end of input or on an error.
 int platform_read_input(char* buf, int size);
 
+// Once at program start, before anything is written. The texts are UTF-8 ("más"):
+// on Windows, a console as standard output is switched to the UTF-8 output code
+// page, which it keeps after the program ends; pipes and files get the bytes as
+// they are, and nothing else is changed. Elsewhere it does nothing.
+void platform_start_output();
+
 // Draws pos.board on standard output for the person at the console.
 void print_board();
 

@@ -1,6 +1,6 @@
 // position/protocol.h: which protocol the program speaks. The texts written at
 // every level depend on it (Spanish messages and the drawn board for a person,
-// the xboard forms for an interface), so it lives at the bottom.
+// the xboard or UCI forms for an interface), so it lives at the bottom.
 #pragma once
 #include <cstdint>
 

@@ -83,6 +83,7 @@ bool xboard_input_stops_search() {
 }
 
 bool uci_searching = false;
+bool uci_ponder_search = false;
 bool uci_stop_seen = false;
 bool uci_quit_seen = false;
 bool uci_ponderhit_seen = false;
@@ -94,7 +95,8 @@ bool uci_urgent_input() {
     char line[PEEK_SIZE], word[PEEK_SIZE];
     int offset = 0;
     for (int next; (next = input_peek_line(offset, line, PEEK_SIZE)) >= 0;) {
-        first_word(line, word, PEEK_SIZE);
+        // A word cut off by the end of what was copied may be no command at all.
+        if (*first_word(line, word, PEEK_SIZE) == '\0' && std::strlen(line) == PEEK_SIZE - 1) word[0] = '\0';
         if (std::strcmp(word, "isready") == 0) {
             input_drop_line(offset);
             std::printf("readyok\n");
@@ -105,6 +107,7 @@ bool uci_urgent_input() {
             return true;
         } else if (std::strcmp(word, "ponderhit") == 0) {
             input_drop_line(offset);
+            if (!uci_ponder_search) continue;  // only a ponder search waits for it
             uci_ponderhit_seen = true;
             if (!uci_searching) return true;  // the ponder search had already ended
             if (pondering) {

@@ -202,6 +202,7 @@ bool changes_game(const char* word);     // a running search must end so that th
 // around think and clears the flags before it.
 // ---------------------------------------------------------------------------
 extern bool uci_searching;       // think is running a UCI search
+extern bool uci_ponder_search;   // the search of this go is a ponder search (go ponder)
 extern bool uci_stop_seen;       // stop arrived: the answer is due now
 extern bool uci_quit_seen;       // quit arrived: the program ends once the search has unwound
 extern bool uci_ponderhit_seen;  // ponderhit arrived

@@ -9,12 +9,19 @@
 #include <conio.h>
 
 #include "platform/platform.h"
+#include "platform/windows/console_events.h"
 
 namespace {
 
 HANDLE poll_handle = nullptr;  // standard input, as the first poll found it
 bool poll_ready = false;       // the handle and the verdict below are set
 bool input_is_pipe = false;    // not a console: a pipe (or a file)
+
+// The console events the poll looks at, oldest first. A line of more key events
+// than this (some 500 characters typed without Enter) counts only once a read
+// outside the search takes it.
+constexpr DWORD PEEKED_EVENTS = 1024;
+INPUT_RECORD peeked[PEEKED_EVENTS];
 
 void poll_setup() {
     poll_ready = true;
@@ -30,6 +37,16 @@ void poll_setup() {
 
 }  // namespace
 
+bool console_events_complete_line(const INPUT_RECORD* events, DWORD count) {
+    for (DWORD i = 0; i < count; ++i) {
+        if (events[i].EventType != KEY_EVENT) continue;
+        const KEY_EVENT_RECORD& key = events[i].Event.KeyEvent;
+        // Enter typed, or a carriage return pasted (which may come without a key code).
+        if (key.bKeyDown && (key.wVirtualKeyCode == VK_RETURN || key.uChar.AsciiChar == '\r')) return true;
+    }
+    return false;
+}
+
 bool platform_input_pending() {
     if (!poll_ready) poll_setup();
     if (input_is_pipe) {
@@ -39,10 +56,10 @@ bool platform_input_pending() {
         if (!PeekNamedPipe(poll_handle, nullptr, 0, nullptr, &waiting, nullptr)) return true;
         return waiting > 0;
     }
-    // A key press is two events, key down and key up.
+    // Only a whole line is pending: the read that follows would wait for Enter.
     DWORD events = 0;
-    if (!GetNumberOfConsoleInputEvents(poll_handle, &events)) return false;
-    return events >= 2;
+    if (!PeekConsoleInputA(poll_handle, peeked, PEEKED_EVENTS, &events)) return false;
+    return console_events_complete_line(peeked, events);
 }
 
 int platform_console_key(char*) {

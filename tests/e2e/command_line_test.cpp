@@ -14,7 +14,7 @@ namespace {
 // NAME stands for the program's name (tavrena, tavrena64 or tavrena32).
 const std::string USAGE =
     "Usage: NAME [OPTION]...\n"
-    "Chess engine for the text console and for chess interfaces (xboard protocol).\n"
+    "Chess engine for the text console and for chess interfaces (xboard, UCI).\n"
     "\n"
     "Options:\n"
     "  --hash N       MiB of the transposition table (1 to 32768; default 32)\n"
@@ -27,7 +27,7 @@ const std::string USAGE =
     "\n"
     "The program starts the console game at the prompt \"Su jugada: \" (Spanish; its\n"
     "command \"help\" lists the others). A chess interface enters the xboard protocol\n"
-    "by sending \"xboard\". The options hold in every mode.\n"
+    "by sending \"xboard\", or UCI by sending \"uci\". The options hold in every mode.\n"
     "The manual page tells more: man 6 tavrena\n";
 
 std::string with_name(std::string text, const std::string& name) {
@@ -68,6 +68,7 @@ TEST(CommandLine, VersionIsTheOneTheProtocolAnnounces) {
     for (char& c : announced)
         if (c == '_') c = ' ';
     EXPECT_EQ(run.output, announced + "\n");
+    EXPECT_EQ(run.output, between(run_engine("uci\n").output, "id name ", "\n") + "\n");
 }
 
 TEST(CommandLine, AMistakeIsNamedOnStandardErrorWithStatusTwo) {
@@ -117,7 +118,8 @@ TEST(CommandLine, OptionsLeaveTheConsoleAndTheProtocolAsTheyAre) {
 
 // What the engine printed for one search, standard input held open until the
 // end of what ends it (the end of input, or a key at the console, would end the
-// search early). The times of the thinking lines are taken out.
+// search early). The times of the thinking lines are taken out, and the speeds
+// and times of UCI's info lines.
 std::string searched(const std::vector<std::string>& args, const std::string& commands, const std::string& last) {
     EngineProcess engine = start_engine(args);
     send(engine, commands);
@@ -126,7 +128,8 @@ std::string searched(const std::vector<std::string>& args, const std::string& co
     close_input(engine);
     wait_exit(engine);
     static const std::regex times("(^|\n)([0-9]+ +-?[0-9]+ )[0-9]+ ");  // depth, score, time, nodes
-    return std::regex_replace(engine.output, times, "$1$2");
+    static const std::regex uci_times(" (nps|time) [0-9]+");
+    return std::regex_replace(std::regex_replace(engine.output, times, "$1$2"), uci_times, "");
 }
 
 TEST(CommandLine, HashSizesTheTableInEveryMode) {
@@ -148,6 +151,17 @@ TEST(CommandLine, HashSizesTheTableInEveryMode) {
     ASSERT_NE(console_default, "");
     EXPECT_EQ(between(searched({"--hash", "33"}, console, "Total_nodos"), "Mi jugada", "Crono"), console_default);
     EXPECT_NE(between(searched({"--hash", "1"}, console, "Total_nodos"), "Mi jugada", "Crono"), console_default);
+
+    // Under UCI, --hash 1 gives the table of the option Hash at 1.
+    const std::string uci = "uci\nposition startpos moves e2e4 e7e5\ngo depth 7\n";
+    const std::string uci_default = searched({}, uci, "bestmove ");
+    ASSERT_NE(uci_default.find("info depth 7 "), std::string::npos) << uci_default;
+    EXPECT_EQ(searched({"--hash", "33"}, uci, "bestmove "), uci_default);
+    const std::string uci_small = searched({"--hash", "1"}, uci, "bestmove ");
+    EXPECT_NE(uci_small, uci_default);
+    EXPECT_EQ(uci_small, searched({}, "uci\nsetoption name Hash value 1\nposition startpos moves e2e4 e7e5\n"
+                                      "go depth 7\n",
+                                  "bestmove "));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -28,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz_xboard_session();
             break;
         }
+        // And UCI to the UCI loop.
+        if (std::strcmp(line, "UCI") == 0) {
+            fuzz_uci_session();
+            break;
+        }
         fuzz_keep_search_tiny();
         if (console_command(line)) break;  // Q, QUIT or EXIT
         fuzz_check(line);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "eval/eval.h"
@@ -62,6 +63,14 @@ extern "C" bool __wrap__Z17set_hash_size_mibi(std::int32_t mib) {
     return mib <= FUZZ_MAX_HASH_MIB && __real__Z17set_hash_size_mibi(mib);
 }
 
+// A UCI go may ask for any depth, and it sets the depth itself: the harnesses
+// also wrap think, which caps every search, whoever started it.
+extern "C" void __real__Z5thinkv();
+extern "C" void __wrap__Z5thinkv() {
+    fuzz_keep_search_tiny();
+    __real__Z5thinkv();
+}
+
 // The platform's input, served from memory. Input always counts as pending: either
 // bytes are left, or the end of input is there to be read, as select reports it.
 bool platform_input_pending() { return true; }
@@ -100,6 +109,7 @@ void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* ta
     input_read = 0;
     input_reset();
     xboard_mode = 0;
+    uci_mode = 0;
     if (!__real__Z17set_hash_size_mibi(HASH_DEFAULT_MIB)) std::abort();  // each input starts at the default size
     new_game();
     fuzz_check("new_game");
@@ -127,6 +137,35 @@ void fuzz_xboard_session() {
             continue;
         fuzz_keep_search_tiny();
         xboard_command(line);
+        fuzz_check(line);
+    }
+}
+
+void fuzz_uci_session() {
+    // quit would end the process, from the loop or from the poll of a running
+    // search, which reads the input itself: such lines leave the unread input.
+    std::vector<char> kept(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(input_read));
+    for (std::size_t start = input_read; start < input.size();) {
+        std::size_t end = start;
+        while (end < input.size() && input[end] != '\n') ++end;
+        if (end < input.size()) ++end;
+        const std::string whole(input.begin() + static_cast<std::ptrdiff_t>(start),
+                                input.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::string line = whole.substr(0, whole.find('\0'));  // the engine reads up to a NUL
+        bool quits = false;
+        for (std::size_t at = line.find("quit"); at != std::string::npos; at = line.find("quit", at + 1)) {
+            const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]));
+            const bool ends = at + 4 >= line.size() || std::isspace(static_cast<unsigned char>(line[at + 4]));
+            if (starts && ends) quits = true;
+        }
+        if (!quits) kept.insert(kept.end(), whole.begin(), whole.end());
+        start = end;
+    }
+    input = kept;
+    uci_begin();
+    static char line[UCI_LINE_SIZE];
+    while (input_read_line(line, UCI_LINE_SIZE)) {
+        uci_command(line);
         fuzz_check(line);
     }
 }

@@ -27,5 +27,10 @@ void fuzz_check(const char* step);
 // the position after every line. quit is skipped: it would end the process.
 void fuzz_xboard_session();
 
+// The UCI loop over the rest of the input, from its entry on, as uci_loop runs
+// it, checking the position after every line. Lines holding the word quit are
+// left out: it would end the process.
+void fuzz_uci_session();
+
 // Upper-cases text in place, as the console's reader does.
 void fuzz_upper_case(char* text);

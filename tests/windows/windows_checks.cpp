@@ -125,6 +125,7 @@ TEST(SameConsole, TranscriptsMatchTheLinuxProgram) {
         "dos\ne2e4\nd7d6\nf1b5\ng8f6\nc7c6\nd\nq\n",
         to_e7 + "e7e8\nd\nr\ne7d8c\nd\nr\ne7e8t\nd\nr\ne7e8a\nd\nr\ne7e8n\nd\nq\n",
         "dos\ne2e4\na7a6\ne4e5\nd7d5\ne5d6\ng8f6\ng1f3\nb7b6\nf1e2\nc8b7\ne1g1\nd\nr\nr\nd\nq\n",
+        "dos\ne2e4\nr\nr\nd\ne2e4\nd\nq\n",  // R takes back the only move, then has nothing left
         long_game + "e2e4\nd\nq\n",
         "help\nn\n5\nn\n13\n6\nxyzzy\nnew\nd\n",
         "dos\na2a4\nb7b5\nc\nr\nd\n",
@@ -200,6 +201,35 @@ TEST(SameSearch, XboardFixedDepthMatchesTheLinuxProgram) {
     EXPECT_EQ(count_of(linux_run, "\nmove "), searches) << linux_run;
     EXPECT_GE(count_of(linux_run, "\n7 "), searches) << linux_run;
     EXPECT_EQ(windows_run, linux_run);
+}
+
+}  // namespace
+
+namespace {
+
+// The 32-bit program cannot even address 32 GiB of hash table: both protocols
+// refuse the size, say so, and go on with the table they had.
+TEST(WindowsMemory, TheThirtyTwoBitProgramRefusesATableItCannotAddress) {
+    const std::string command = windows_engine();
+    if (command.find("tavrena32") == std::string::npos) GTEST_SKIP() << "for the 32-bit program";
+    EngineProcess engine = start(command);
+    send(engine, "uci\nsetoption name Hash value 32768\nisready\n");
+    ASSERT_TRUE(wait_for(engine, "readyok\n", 60000)) << engine.output;
+    EXPECT_NE(engine.output.find("info string Not enough memory for a hash table of 32768 MiB; it keeps its 32 MiB\n"
+                                 "readyok\n"),
+              std::string::npos)
+        << engine.output;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+    EngineProcess xboard = start(command);
+    send(xboard, "xboard\nmemory 40000\nping 1\n");
+    ASSERT_TRUE(wait_for(xboard, "pong 1\n", 60000)) << xboard.output;
+    EXPECT_NE(xboard.output.find("tellusererror Not enough memory for 40000 MiB of tables; the hash table keeps its "
+                                 "size\npong 1\n"),
+              std::string::npos)
+        << xboard.output;
+    close_input(xboard);
+    EXPECT_EQ(wait_exit(xboard), 1);
 }
 
 }  // namespace
