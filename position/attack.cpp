@@ -20,41 +20,6 @@ bool seen_along(int cell, int side, const std::array<int, 4>& steps, int slider)
     return false;
 }
 
-// Per cell, the squares a knight jumps to from there (every square for a border
-// cell, which no caller asks about).
-constexpr std::array<std::uint64_t, 120> make_knight_reach() {
-    std::array<std::uint64_t, 120> reach{};
-    for (int cell = 0; cell < 120; ++cell) {
-        if (is_border_cell(cell)) {
-            reach[cell] = ~std::uint64_t{0};
-            continue;
-        }
-        for (const int step : {8, -8, 12, -12, 19, -19, 21, -21})
-            if (cell + step >= 0 && cell + step < 120 && !is_border_cell(cell + step))
-                reach[cell] |= cell_bit(cell + step);
-    }
-    return reach;
-}
-constexpr std::array<std::uint64_t, 120> KNIGHT_REACH = make_knight_reach();
-
-// Per cell, the squares on its diagonals and on its rank and file, out to the
-// border (every square for a border cell).
-template <std::size_t N>
-constexpr std::array<std::uint64_t, 120> make_lines(const std::array<int, N>& steps) {
-    std::array<std::uint64_t, 120> lines{};
-    for (int cell = 0; cell < 120; ++cell) {
-        if (is_border_cell(cell)) {
-            lines[cell] = ~std::uint64_t{0};
-            continue;
-        }
-        for (const int step : steps)
-            for (int at = cell + step; !is_border_cell(at); at += step) lines[cell] |= cell_bit(at);
-    }
-    return lines;
-}
-constexpr std::array<std::uint64_t, 120> DIAGONAL_LINES = make_lines(DIAGONAL_STEPS);
-constexpr std::array<std::uint64_t, 120> STRAIGHT_LINES = make_lines(STRAIGHT_STEPS);
-
 // Knight, bishop, rook and queen attackers of side on cell. A side with none of
 // those pieces is not asked, and a group of lines or the knight squares are
 // walked only when one of side's men stands on them.
