@@ -254,5 +254,9 @@ int apply_command_line() {
         std::fflush(stderr);
         return EXIT_NO_MEMORY;
     }
+    // A book file that cannot be used is reported (on standard output, in the
+    // console's words) and the program plays on without it.
+    if (command_line_book_file != nullptr) book_open(command_line_book_file);
+    if (command_line_book_seed != BOOK_SEED_NONE) book_seed(static_cast<std::uint32_t>(command_line_book_seed));
     return COMMAND_LINE_RUN;
 }

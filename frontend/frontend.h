@@ -79,7 +79,8 @@ void xboard_command(char* line);
 
 // UCI protocol (uci.cpp). Returns at end of input; quit exits with status 0.
 void uci_loop();
-// Entering the protocol: uci_mode = 1, a new game, the id, the options and uciok.
+// Entering the protocol: uci_mode = 1, debug off, a new game, then the id, the
+// options and uciok.
 void uci_begin();
 // Acts on one command line, as uci_loop does; it may search and print, and quit
 // ends the program with status 0. The text of line may be changed.

@@ -28,6 +28,7 @@ void new_game() {
     analyze_mode = 0;
     ponder_enabled = 0;
     force_mode = 0;
+    book_new_game();
 }
 
 namespace {
@@ -38,6 +39,7 @@ void start_fen_game(std::int32_t fifty) {
     position_from_fen = 1;
     max_depth = 60;
     clear_hash_tables();
+    book_new_game();
 }
 
 }  // namespace

@@ -25,23 +25,28 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // Options. One row per option, in the order the interface lists them; a new
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
-enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK };
-enum class OptionKind { SPIN, BUTTON, CHECK };
+enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST };
+enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
     OptionId id;
     const char* name;
     OptionKind kind;
-    const char* default_value;  // as the option line shows it
+    const char* default_value;  // as the option line shows it (the book's show their current value)
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 4> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
     {OptionId::OWN_BOOK, "OwnBook", OptionKind::CHECK, "true", 0, 0},
+    {OptionId::BOOK_FILE, "BookFile", OptionKind::STRING, "<empty>", 0, 0},
+    {OptionId::BOOK_RANDOM, "BookRandom", OptionKind::SPIN, "0", 0, 2147483647},
+    {OptionId::BOOK_BEST, "BookBest", OptionKind::CHECK, "false", 0, 0},
 }};
+// An empty string option as interfaces write it.
+constexpr const char* EMPTY_STRING_VALUE = "<empty>";
 static_assert(HASH_DEFAULT_MIB == 32);
 
 // ---------------------------------------------------------------------------
@@ -147,17 +152,31 @@ void print_move(const char* label, const Move& m) {
 // ---------------------------------------------------------------------------
 // uci, setoption.
 // ---------------------------------------------------------------------------
+// The default an option line shows. The book's options show what the command
+// line set, so an interface that sends every option back keeps it.
+const char* shown_default(const UciOption& o, char* buf, int size) {
+    switch (o.id) {
+        case OptionId::OWN_BOOK: return book_enabled ? "true" : "false";
+        case OptionId::BOOK_FILE: return book_path()[0] != '\0' ? book_path() : EMPTY_STRING_VALUE;
+        case OptionId::BOOK_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", book_seed_given()); return buf;
+        case OptionId::BOOK_BEST: return book_best ? "true" : "false";
+        default: return o.default_value;
+    }
+}
+
 void print_identity() {
     std::printf("id name Tavrena II 1.30\n");
     std::printf("id author Tavrena developers\n");
     for (const UciOption& o : UCI_OPTIONS) {
+        char buf[16];
+        const char* value = shown_default(o, buf, sizeof buf);
         switch (o.kind) {
             case OptionKind::SPIN:
-                std::printf("option name %s type spin default %s min %d max %d\n", o.name, o.default_value, o.min,
-                            o.max);
+                std::printf("option name %s type spin default %s min %d max %d\n", o.name, value, o.min, o.max);
                 break;
             case OptionKind::BUTTON: std::printf("option name %s type button\n", o.name); break;
-            case OptionKind::CHECK: std::printf("option name %s type check default %s\n", o.name, o.default_value); break;
+            case OptionKind::CHECK: std::printf("option name %s type check default %s\n", o.name, value); break;
+            case OptionKind::STRING: std::printf("option name %s type string default %s\n", o.name, value); break;
         }
     }
     std::printf("uciok\n");
@@ -180,15 +199,12 @@ void set_option(const char* args) {
         std::printf("info string setoption needs a name\n");
         return;
     }
-    bool in_value = false;
-    for (const char* before = p; next_token(p, word, TOKEN_SIZE); before = p) {
-        if (!in_value && std::strcmp(word, "value") == 0) {
-            in_value = true;
+    while (next_token(p, word, TOKEN_SIZE)) {
+        if (std::strcmp(word, "value") == 0) {
             while (*p == ' ' || *p == '\t') ++p;
             std::snprintf(value, sizeof value, "%s", p);  // the rest of the line, blanks and all
             break;
         }
-        (void)before;
         if (name[0] != '\0') std::strncat(name, " ", sizeof name - std::strlen(name) - 1);
         std::strncat(name, word, sizeof name - std::strlen(name) - 1);
     }
@@ -219,12 +235,18 @@ void set_option(const char* args) {
             check = same_text_ignoring_case(value, "true");
             break;
         case OptionKind::BUTTON: break;
+        case OptionKind::STRING:
+            if (same_text_ignoring_case(value, EMPTY_STRING_VALUE)) value[0] = '\0';
+            break;
     }
     switch (option->id) {
         case OptionId::HASH: set_hash_option(number); break;
         case OptionId::CLEAR_HASH: clear_hash_tables(); break;
         case OptionId::PONDER: ponder_option = check; break;
-        case OptionId::OWN_BOOK: opening_replies_enabled = check ? 1 : 0; break;
+        case OptionId::OWN_BOOK: book_enabled = check ? 1 : 0; break;
+        case OptionId::BOOK_FILE: book_open(value); break;
+        case OptionId::BOOK_RANDOM: book_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
+        case OptionId::BOOK_BEST: book_best = check ? 1 : 0; break;
     }
 }
 
@@ -407,10 +429,12 @@ void read_go(const char* args, GoLimits& g) {
             unmake_move();
         }
         pos.ply = 0;
-        if (legal)
+        if (legal) {
             search_moves[kept++] = search_moves[i];
-        else
-            print_move("info string searchmoves: not a legal move here: ", search_moves[i]), std::printf("\n");
+        } else {
+            print_move("info string searchmoves: not a legal move here: ", search_moves[i]);
+            std::printf("\n");
+        }
     }
     search_move_count = kept;
 }
@@ -483,7 +507,12 @@ void go(const char* args) {
 
 void uci_begin() {
     uci_mode = 1;
+    // The loop's own settings start afresh; the hash table and the book keep
+    // what the command line gave them.
+    debug_mode = false;
+    ponder_option = false;
     new_game();
+    book_say_fault_again();  // a bad book of the command line, now as an info string
     std::snprintf(game_base, sizeof game_base, "startpos");
     print_identity();
 }

@@ -138,7 +138,44 @@ void print_features() {
     std::printf("feature name=0 myname=\"Tavrena_II %s\"\n", "1.30");
     std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
     std::printf("feature analyze=1 ping=1 draw=0 variants=0 memory=1\n");
+    // The opening book's settings, for the interface's engine-settings dialog.
+    // Each shows its current value: an interface that restarts the engine sends
+    // the values back, which keeps a book named on the command line. A name the
+    // feature line cannot carry is left out.
+    const char* book = std::strpbrk(book_path(), "\"\n") ? "" : book_path();
+    std::printf("feature option=\"OwnBook -check %d\"\n", book_enabled ? 1 : 0);
+    std::printf("feature option=\"BookFile -file %s\"\n", book);
+    std::printf("feature option=\"BookRandom -spin %u 0 2147483647\"\n", book_seed_given());
+    std::printf("feature option=\"BookBest -check %d\"\n", book_best ? 1 : 0);
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
+}
+
+// option NAME=VALUE: a setting of the dialog offered with the features. The
+// value is the rest of the line, so a file name may hold blanks. An unknown
+// name is ignored, as the protocol lets an engine do.
+void set_option(const char* args) {
+    while (*args == ' ' || *args == '\t') ++args;
+    const char* equals = std::strchr(args, '=');
+    if (equals == nullptr) return;
+    char name[TOKEN_SIZE];
+    const std::size_t name_length = static_cast<std::size_t>(equals - args);
+    if (name_length >= sizeof name) return;
+    std::memcpy(name, args, name_length);
+    name[name_length] = '\0';
+    static char value[BOOK_PATH_SIZE + 1];
+    std::snprintf(value, sizeof value, "%s", equals + 1);
+    value[std::strcspn(value, "\r\n")] = '\0';
+    std::int32_t n = 0;
+    read_number(value, n);
+    if (std::strcmp(name, "BookFile") == 0) {
+        book_open(value);
+    } else if (std::strcmp(name, "OwnBook") == 0) {
+        book_enabled = n != 0;
+    } else if (std::strcmp(name, "BookRandom") == 0) {
+        book_seed(n > 0 ? static_cast<std::uint32_t>(n) : 0u);  // 0: from the clock
+    } else if (std::strcmp(name, "BookBest") == 0) {
+        book_best = n != 0;
+    }
 }
 
 // Any word that is no command: a move in coordinate notation, or an error. A
@@ -175,6 +212,7 @@ void xboard_begin() {
     xboard_mode = 1;
     force_mode = 0;
     mps = next_control = increment_ms = opponent_time_ms = 0;
+    book_say_fault_again();  // a bad book of the command line, now in the interface's words
 }
 
 void xboard_command(char* line) {
@@ -245,6 +283,8 @@ void xboard_command(char* line) {
         set_memory(args);
     } else if (std::strcmp(word, "time") == 0) {
         if (read_number(args, n) != args) set_budget_from_clock(n);
+    } else if (std::strcmp(word, "option") == 0) {
+        set_option(args);
     } else if (!is_no_op(word)) {
         play_move(word);
     }
@@ -256,6 +296,17 @@ void xboard_loop() {
     for (;;) {
         std::fflush(stdout);
         if (!input_read_piece(line, LINE_SIZE)) return;
+        if (std::strncmp(line, "option ", 7) == 0 && std::strchr(line, '\n') == nullptr) {
+            // A file name may be longer than a line piece: the option takes its whole line.
+            static char long_line[BOOK_PATH_SIZE + LINE_SIZE];
+            std::snprintf(long_line, sizeof long_line, "%s", line);
+            while (std::strchr(line, '\n') == nullptr && input_read_piece(line, LINE_SIZE)) {
+                const std::size_t used = std::strlen(long_line);
+                std::snprintf(long_line + used, sizeof long_line - used, "%s", line);
+            }
+            xboard_command(long_line);
+            continue;
+        }
         xboard_command(line);
     }
 }

@@ -238,6 +238,11 @@ std::uint64_t board_key();      // the key of the position computed from scratch
 // edits the board by hand calls it afterwards.
 void compute_hash_key();
 
+// The key of the position in Polyglot's opening-book format (polyglot_key.cpp),
+// computed from the board, the side to move, the castling rights (unmoved king
+// and rook) and a capturable en-passant pawn. Changes nothing.
+std::uint64_t polyglot_key();
+
 // ---------------------------------------------------------------------------
 // Setup (setup.cpp).
 // ---------------------------------------------------------------------------

@@ -88,7 +88,6 @@ extern std::uint8_t analyze_mode;       // the next searches analyse and play no
 extern std::uint8_t ponder_enabled;     // xboard: go on searching on the opponent's time
 extern std::uint8_t pondering;          // the running search is a ponder search
 extern std::uint8_t position_from_fen;  // no book reply, no board after the search
-extern std::uint8_t opening_replies_enabled;  // 1: the built-in opening replies are played (UCI OwnBook)
 // Limits a UCI interface may add; 0 means none. Written by the UCI loop before
 // a search; the other front ends leave them at 0.
 extern std::int64_t search_node_limit;  // stop at the first poll after this many nodes (with qnodes)
@@ -161,6 +160,54 @@ std::int32_t verify_later_move(std::int32_t score, std::int32_t alpha, std::int3
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 // Captures and queen promotions below the horizon (quiesce.cpp).
 std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+
+// ---------------------------------------------------------------------------
+// The opening book (book.cpp): six built-in replies to the first move, or a
+// book file in Polyglot's format, which replaces them once named.
+// ---------------------------------------------------------------------------
+// Settings. The front ends write them between searches.
+extern std::uint8_t book_enabled;  // OwnBook: 0 plays no book move at all, not even a built-in one (1 at start)
+extern std::uint8_t book_best;     // BookBest: the file's heaviest move, instead of a draw by weight (0 at start)
+constexpr int BOOK_PATH_SIZE = 4096;  // longest file name, with its NUL
+// Names the book file and reads it through to check it: a regular file, whole
+// 16-byte records, keys in order. A file that fails prints one message naming
+// it, and leaves no book: the engine then searches every move. "" forgets the
+// file (the built-in replies again). Either way the book is open again for the
+// current game. Returns 1 when the file can be used or none was named.
+int book_open(const char* path);
+const char* book_path();  // the file named last, "" when none
+void book_new_game();     // new_game and load_fen, once the game's first position is set up
+// A protocol has begun: when the file named could not be used, its message once
+// more, in the protocol's words (the first went to the console).
+void book_say_fault_again();
+// The same seed, the same draws among book moves; 0 draws the seed from the
+// clock (the default).
+void book_seed(std::uint32_t seed);
+std::uint32_t book_seed_given();  // the seed of the last book_seed, 0 when none
+// think's first look, with the root list of ply 0 generated: the index of the
+// root move the book plays here, or -1 to search. A file is looked up only for
+// a game move (not in analysis, not while pondering), and once a position of a
+// game is not in it, not again in that game's line: not after later moves, and
+// not when the same game is set up again with them (a new game, or a take-back
+// to before that position, looks again). A file that turns out bad
+// (unreadable, a book move not legal here) is reported and set aside. Makes and
+// unmakes root moves; leaves the position as found.
+int book_move_index();
+// The book file's moves for the current position, in the file's order, with
+// the root list of ply 0 generated: their root-list indices and weights. Returns
+// their number, 0 when the position is not in the file, -1 when there is no
+// usable file or it turns out bad here (reported; the file is set aside). A
+// position has fewer legal moves than BOOK_MOVES_MAX; records beyond it are not read.
+struct BookMove {
+    std::int32_t root_index;  // into move_stack from ply_start[0]
+    std::int32_t weight;      // the record's weight, 0..65535
+};
+constexpr int BOOK_MOVES_MAX = 256;
+int book_file_moves(std::array<BookMove, BOOK_MOVES_MAX>& moves);
+// What the last book_move_index found, for think's note: 1 when its move came
+// from the file, with that move's weight and the weight of all the position's moves.
+extern std::uint8_t book_move_from_file;
+extern std::int32_t book_move_weight, book_total_weight;
 
 // Iterative deepening at the root (think.cpp): searches, prints, plays its move.
 void think();

@@ -9,7 +9,6 @@ std::uint8_t analyze_mode = 0;
 std::uint8_t ponder_enabled = 0;
 std::uint8_t pondering = 0;
 std::uint8_t position_from_fen = 0;
-std::uint8_t opening_replies_enabled = 1;
 std::int64_t search_node_limit = 0;
 std::int32_t mate_limit_moves = 0;
 std::array<Move, MAX_SEARCH_MOVES> search_moves;

@@ -53,28 +53,6 @@ void reset_statistics() {
     eval_cache_hits = lazy_exits = full_evaluations = 0;
 }
 
-// The built-in replies to the first move of a game: 1. d4 itself, and against
-// 1. d4 Nf6, against 1. f4 and 1. Nf3 d5, against anything else e5.
-// Returns the index of the book move in the root list, or -1.
-int book_move_index() {
-    if (pos.history_count >= 2 || position_from_fen || analyze_mode || !opening_replies_enabled) return -1;
-    int from = 0, to = D4;
-    if (pos.history_count == 1) {
-        const HistoryEntry& first = pos.history[0];
-        if (first.to == D4) {
-            from = G8, to = F6;
-        } else if (first.to == F4 || (first.to == F3 && first.from == G1)) {
-            from = D7, to = D5;
-        } else {
-            from = E7, to = E5;
-        }
-    }
-    int found = -1;
-    for (int i = 0; i < root_move_count(); ++i)
-        if (root_move(i).to == to && (from == 0 || root_move(i).from == from)) found = i;
-    return found;
-}
-
 // UCI searchmoves: only the listed moves stay in the root list, in their order.
 void keep_search_moves() {
     if (search_move_count <= 0) return;
@@ -328,6 +306,8 @@ void think() {
         // A UCI interface is told the move by the UCI loop, which also plays
         // nothing: the interface sends the position again.
         if (uci_mode) {
+            if (book_move_from_file)
+                say("info string book move, weight %d of %d\n", book_move_weight, book_total_weight);
             best_root_move = root_move(0);
             return;
         }
@@ -336,6 +316,8 @@ void think() {
             // 8. Analysis and pondering play nothing; after its own move the
             //    engine may go on thinking on the opponent's time.
             if (pondering || analyze_mode) return;
+            if (book_move_from_file)  // a thinking line for the interface's engine output
+                say("0 0 0 0 book move, weight %d of %d\n", book_move_weight, book_total_weight);
             print_root_move(0);
             make_move(ply_start[0]);
             if (ponder_enabled && moves_to_go > 2 && !game_too_long()) {
@@ -349,6 +331,7 @@ void think() {
         const std::int32_t seconds = elapsed_ms() / 1000;
         say("\n\n  Mi jugada: ");
         print_root_move(0);
+        if (book_move_from_file) say("  (libro, peso %d de %d)", book_move_weight, book_total_weight);
         make_move(ply_start[0]);
         if (score > SCORE_MATE - 30) {
             if (SCORE_MATE - score > 2)

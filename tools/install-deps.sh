@@ -8,6 +8,8 @@
 #            installation tests and tools/deb-install-check.sh use
 #   soak     fairymax, the opponent of the soak test
 #   speed    GNU Chess and Sjeng, the yardsticks of tools/speed-compare.sh (not for the tests)
+#   book     Debian's opening book (gnuchess-book) and polyglot, which the
+#            opening-book tests read and make books with
 set -euo pipefail
 
 groups=("$@")
@@ -24,6 +26,7 @@ for group in "${groups[@]}"; do
     install) packages+=(dpkg-dev groff-base man-db lintian) ;;
     soak) packages+=(fairymax) ;;
     speed) packages+=(gnuchess sjeng) ;;
+    book) packages+=(gnuchess-book polyglot) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

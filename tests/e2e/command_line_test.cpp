@@ -2,6 +2,7 @@
 // that leave the game as it is without them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -110,8 +111,14 @@ TEST(CommandLine, OptionsLeaveTheConsoleAndTheProtocolAsTheyAre) {
         EXPECT_EQ(with_console.output, console.output) << shown(args);
         EXPECT_EQ(with_console.errors, "") << shown(args);
         EXPECT_EQ(with_console.status, 1) << shown(args);
+        // The xboard options show their current values: --book-seed 5 shows in BookRandom.
+        std::string expected_xboard = xboard.output;
+        if (std::find(args.begin(), args.end(), "--book-seed") != args.end()) {
+            const std::string shown_seed = "BookRandom -spin 0 ";
+            expected_xboard.replace(expected_xboard.find(shown_seed), shown_seed.size(), "BookRandom -spin 5 ");
+        }
         const EngineRun with_xboard = run_engine_with(args, xboard_input);
-        EXPECT_EQ(with_xboard.output, xboard.output) << shown(args);
+        EXPECT_EQ(with_xboard.output, expected_xboard) << shown(args);
         EXPECT_EQ(with_xboard.status, 1) << shown(args);
     }
 }
