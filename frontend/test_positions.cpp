@@ -59,6 +59,9 @@ void run_test_positions() {
     search_time_ms = 60000;  // one minute a position; a key pressed at the console ends it sooner
     max_depth = 60;
     position_from_fen = 1;
+    // The suite tests the search: no position is looked up in a book file.
+    const std::uint8_t own_book = book_enabled;
+    book_enabled = 0;
     for (const TestPosition& test : TEST_POSITIONS) {
         std::printf("%s\n", test.label);
         load_fen(test.fen);
@@ -66,4 +69,5 @@ void run_test_positions() {
         clear_hash_tables();  // every position starts from empty tables
         think();
     }
+    book_enabled = own_book;
 }
