@@ -9,7 +9,10 @@
 #                the source tree; a change of any source makes a fresh profile.
 #
 # Neither changes what the engine computes, only how fast: the bench node counts
-# stay those of a plain build.
+# stay those of a plain build. The release, win64 and win32 presets use link-time
+# optimisation only: measured side by side on the bench, the profile made the
+# search slower (about 8 % on an AMD EPYC), though perft some 10 % faster.
+# `cmake --preset release -DTAVRENA_PGO=ON` builds with it.
 #
 # TAVRENA_PGO_GENERATE is set only for the instrumented copy: the directory its
 # programs write their counts to.

@@ -66,7 +66,8 @@ int enemy_rear(int side, int file) {
 }
 bool file_has_pawn(int file) { return es.white_rear_pawn[file] != 8 || es.black_rear_pawn[file] != 1; }
 
-PawnShape pawn_shape(int cell) {
+// The pawn's own file and its neighbours: free, doubled, isolated, duo, backward.
+PawnShape pawn_shape_near(int cell) {
     PawnShape p{};
     p.cell = cell;
     p.side = pos.board[cell] > 0 ? WHITE : BLACK;
@@ -79,6 +80,13 @@ PawnShape pawn_shape(int cell) {
     p.isolated = own_rear(p.side, f - 1) == 8 && own_rear(p.side, f + 1) == 8;
     p.duo = pos.board[cell - 1] == own || pos.board[cell + 1] == own;
     p.backward = !p.isolated && !p.duo && r < own_rear(p.side, f - 1) && r < own_rear(p.side, f + 1);
+    return p;
+}
+
+// The rest, which only a free pawn needs: the enemy pawns beside it ahead,
+// protection, and its worth as a passed pawn.
+void pawn_shape_far(PawnShape& p) {
+    const int cell = p.cell, own = p.side * PAWN, f = p.file, r = p.rank;
     p.left = r < enemy_rear(p.side, f - 1);
     p.right = r < enemy_rear(p.side, f + 1);
     p.passed = !p.left && !p.right;
@@ -86,6 +94,11 @@ PawnShape pawn_shape(int cell) {
     const int enemy_pieces = p.side == WHITE ? pos.black_piece_count : pos.white_piece_count;
     const int column = enemy_pieces < PASSED_COLUMNS ? enemy_pieces : PASSED_COLUMNS - 1;
     p.passed_value = PASSED_PAWN_VALUE[r][column];
+}
+
+PawnShape pawn_shape(int cell) {
+    PawnShape p = pawn_shape_near(cell);
+    pawn_shape_far(p);
     return p;
 }
 
@@ -167,7 +180,7 @@ bool candidate_gets_through(const PawnShape& p) {
 }  // namespace
 
 std::int32_t pawn_term_mg(int cell) {
-    const PawnShape p = pawn_shape(cell);
+    PawnShape p = pawn_shape_near(cell);
     std::int32_t ps = pst(p);
     if (p.doubled) ps -= DOUBLED_PENALTY[p.file];
 
@@ -182,6 +195,7 @@ std::int32_t pawn_term_mg(int cell) {
     }
     if (!(p.rank > 3 && p.free)) return ps;
 
+    pawn_shape_far(p);
     const std::int32_t v = p.passed_value;
     if (p.isolated) ps -= 8;
     if (p.backward) ps -= 8;

@@ -20,30 +20,22 @@ bool seen_along(int cell, int side, const std::array<int, 4>& steps, int slider)
     return false;
 }
 
-// Per cell, the squares a knight jumps to from there (every square for a border
-// cell, which no caller asks about).
-constexpr std::array<std::uint64_t, 120> make_knight_reach() {
-    std::array<std::uint64_t, 120> reach{};
-    for (int cell = 0; cell < 120; ++cell) {
-        if (is_border_cell(cell)) {
-            reach[cell] = ~std::uint64_t{0};
-            continue;
-        }
-        for (const int step : {8, -8, 12, -12, 19, -19, 21, -21})
-            if (cell + step >= 0 && cell + step < 120 && !is_border_cell(cell + step))
-                reach[cell] |= cell_bit(cell + step);
-    }
-    return reach;
-}
-constexpr std::array<std::uint64_t, 120> KNIGHT_REACH = make_knight_reach();
-
-// Knight and pawn attackers of side on cell. The knight squares are looked at
-// only when one of side's men stands on any of them.
-bool jumped_at(int cell, int side, const std::array<int, 8>& knight_steps) {
-    if (KNIGHT_REACH[cell] & men_of(side))
+// Knight, bishop, rook and queen attackers of side on cell. A side with none of
+// those pieces is not asked, and a group of lines or the knight squares are
+// walked only when one of side's men stands on them.
+bool piece_attacks(int cell, int side, const std::array<int, 8>& knight_steps) {
+    if ((side == WHITE ? pos.white_piece_count : pos.black_piece_count) == 0) return false;
+    const std::uint64_t men = men_of(side);
+    if ((DIAGONAL_LINES[cell] & men) && seen_along(cell, side, DIAGONAL_STEPS, BISHOP)) return true;
+    if ((STRAIGHT_LINES[cell] & men) && seen_along(cell, side, STRAIGHT_STEPS, ROOK)) return true;
+    if (KNIGHT_REACH[cell] & men)
         for (const int step : knight_steps)
             if (pos.board[cell + step] == side * KNIGHT) return true;
-    // A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
+    return false;
+}
+
+// A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
+bool pawn_attacks(int cell, int side) {
     return pos.board[cell - 9 * side] == side * PAWN || pos.board[cell - 11 * side] == side * PAWN;
 }
 
@@ -51,9 +43,7 @@ bool jumped_at(int cell, int side, const std::array<int, 8>& knight_steps) {
 
 int is_attacked(int cell, int side) {
     static constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};
-    if (seen_along(cell, side, DIAGONAL_STEPS, BISHOP)) return 1;
-    if (seen_along(cell, side, STRAIGHT_STEPS, ROOK)) return 1;
-    if (jumped_at(cell, side, KNIGHT_STEPS)) return 1;
+    if (pawn_attacks(cell, side) || piece_attacks(cell, side, KNIGHT_STEPS)) return 1;
     // The enemy king by its stored square: every square next to it counts as attacked.
     const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
     return cells_touch(king, cell) ? 1 : 0;
@@ -67,8 +57,6 @@ int last_move_legal() {
     static constexpr std::array<int, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
     const int c = pos.side_to_move;
     const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
-    if (seen_along(king, c, DIAGONAL_STEPS, BISHOP)) return 0;
-    if (seen_along(king, c, STRAIGHT_STEPS, ROOK)) return 0;
-    if (jumped_at(king, c, KNIGHT_STEPS)) return 0;
+    if (pawn_attacks(king, c) || piece_attacks(king, c, KNIGHT_STEPS)) return 0;
     return cells_touch(pos.white_king_square, pos.black_king_square) ? 0 : 1;
 }

@@ -84,19 +84,31 @@ void generate_captures() {
     if (ply < 0 || ply >= MAX_PLY) return;
     move_count = ply_start[ply];
     const int side = pos.side_to_move;
+    const std::uint64_t enemy = men_of(-side);
     // White's men from a1 upwards, Black's from h8 downwards.
     for (std::uint64_t men = men_of(side); men != 0;) {
         const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
         men ^= cell_bit(from);
         const int code = pos.board[from] * side;
         if (code <= 0 || code > KING) continue;  // a board edited by hand
+        // A piece with no enemy man within its reach has nothing to take.
         switch (code) {
             case PAWN: pawn_captures(from, side); break;
-            case KNIGHT: step_captures(from, side, KNIGHT_STEPS); break;
-            case BISHOP: ray_captures(from, side, BISHOP_RAYS); break;
-            case ROOK: ray_captures(from, side, ROOK_RAYS); break;
-            case QUEEN: ray_captures(from, side, QUEEN_RAYS); break;
-            case KING: step_captures(from, side, KING_STEPS); break;
+            case KNIGHT:
+                if (KNIGHT_REACH[from] & enemy) step_captures(from, side, KNIGHT_STEPS);
+                break;
+            case BISHOP:
+                if (DIAGONAL_LINES[from] & enemy) ray_captures(from, side, BISHOP_RAYS);
+                break;
+            case ROOK:
+                if (STRAIGHT_LINES[from] & enemy) ray_captures(from, side, ROOK_RAYS);
+                break;
+            case QUEEN:
+                if ((DIAGONAL_LINES[from] | STRAIGHT_LINES[from]) & enemy) ray_captures(from, side, QUEEN_RAYS);
+                break;
+            case KING:
+                if (KING_REACH[from] & enemy) step_captures(from, side, KING_STEPS);
+                break;
         }
     }
     ply_start[ply + 1] = move_count;

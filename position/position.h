@@ -146,6 +146,32 @@ inline int highest_cell(std::uint64_t set) { return CELL_OF_BIT[63 - __builtin_c
 // The men of side, as a set.
 inline std::uint64_t men_of(int side) { return side == WHITE ? pos.white_men : pos.black_men; }
 
+// Per cell, the squares a piece could reach from there on an empty board, as
+// sets: a knight's jumps, a king's steps, the diagonals, the rank and file. A
+// border cell, which no caller asks about, gets every square. A piece with no
+// enemy man on its set has nothing to take, and an attacker of side with no man
+// on the set of a cell does not attack it that way.
+constexpr std::array<std::uint64_t, 120> make_reach(std::array<int, 8> steps, int step_count, bool slides) {
+    std::array<std::uint64_t, 120> reach{};
+    for (int cell = 0; cell < 120; ++cell) {
+        if (is_border_cell(cell)) {
+            reach[cell] = ~std::uint64_t{0};
+            continue;
+        }
+        for (int i = 0; i < step_count; ++i)
+            for (int at = cell + steps[i]; at >= 0 && at < 120 && !is_border_cell(at); at += steps[i]) {
+                reach[cell] |= cell_bit(at);
+                if (!slides) break;
+            }
+    }
+    return reach;
+}
+inline constexpr std::array<std::uint64_t, 120> KNIGHT_REACH =
+    make_reach({8, -8, 12, -12, 19, -19, 21, -21}, 8, false);
+inline constexpr std::array<std::uint64_t, 120> KING_REACH = make_reach({1, -1, 9, -9, 10, -10, 11, -11}, 8, false);
+inline constexpr std::array<std::uint64_t, 120> DIAGONAL_LINES = make_reach({9, -9, 11, -11}, 4, true);
+inline constexpr std::array<std::uint64_t, 120> STRAIGHT_LINES = make_reach({1, -1, 10, -10}, 4, true);
+
 // ---------------------------------------------------------------------------
 // Shared tables.
 // ---------------------------------------------------------------------------

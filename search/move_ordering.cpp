@@ -7,15 +7,19 @@ std::int32_t current_move_score;
 constexpr std::int32_t MOVE_TRIED = -32000;  // the score of a move already picked
 
 // The list is never sorted: each pick scans it whole. A cutoff on one of the
-// first moves, the common case, then costs no sorting at all. The scan finds the
-// best score first, without a branch to mispredict, then its earliest holder.
+// first moves, the common case, then costs no sorting at all. The scan selects
+// without branching, so that no comparison can be mispredicted.
 int pick_next_move() {
     const int first = ply_start[pos.ply], end = ply_start[pos.ply + 1];
+    int chosen = NO_MOVE;
     std::int32_t best = MOVE_TRIED;
-    for (int i = first; i < end; ++i) best = move_stack[i].score > best ? move_stack[i].score : best;
-    if (best == MOVE_TRIED) return NO_MOVE;
-    int chosen = first;
-    while (move_stack[chosen].score != best) ++chosen;
+    for (int i = first; i < end; ++i) {
+        const std::int32_t score = move_stack[i].score;
+        const bool better = score > best;  // strictly: the earliest of equals wins
+        best = better ? score : best;
+        chosen = better ? i : chosen;
+    }
+    if (chosen == NO_MOVE) return NO_MOVE;
     current_move_score = best;
     move_stack[chosen].score = MOVE_TRIED;
     return chosen;
