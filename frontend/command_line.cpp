@@ -43,7 +43,7 @@ constexpr std::array<CommandLineOption, 5> OPTIONS = {{
     {"--book", nullptr, OptionKind::TEXT, "FILE", nullptr, &command_line_book_file, 0, 0, 0,
      "opening book file (Polyglot format)", "none"},
     {"--book-seed", nullptr, OptionKind::INTEGER, "N", &command_line_book_seed, nullptr, 0, 2147483647,
-     BOOK_SEED_NONE, "seed of the book's random choice", "random"},
+     BOOK_SEED_NONE, "seed of the book's random choice", "0, a seed from the clock"},
     {"--help", "-h", OptionKind::HELP, nullptr, nullptr, nullptr, 0, 0, 0, "print this help and exit", nullptr},
     {"--version", nullptr, OptionKind::VERSION, nullptr, nullptr, nullptr, 0, 0, 0,
      "print the version and exit", nullptr},

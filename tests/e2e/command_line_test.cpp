@@ -21,7 +21,7 @@ const std::string USAGE =
     "  --hash N       MiB of the transposition table (1 to 32768; default 32)\n"
     "  --book FILE    opening book file (Polyglot format); default: none\n"
     "  --book-seed N  seed of the book's random choice\n"
-    "                 (0 to 2147483647; default: random)\n"
+    "                 (0 to 2147483647; default: 0, a seed from the clock)\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
     "A value follows its option as the next argument or after '=' (--hash=64).\n"

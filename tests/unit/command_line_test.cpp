@@ -131,7 +131,7 @@ TEST_F(CommandLine, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
     for (const char* row : {"\n  --hash N       MiB of the transposition table (1 to 32768; default 32)\n",
                             "\n  --book FILE    opening book file (Polyglot format); default: none\n",
                             "\n  --book-seed N  seed of the book's random choice\n"
-                            "                 (0 to 2147483647; default: random)\n",
+                            "                 (0 to 2147483647; default: 0, a seed from the clock)\n",
                             "\n  -h, --help     print this help and exit\n",
                             "\n  --version      print the version and exit\n"})
         EXPECT_NE(usage.find(row), std::string::npos) << row;
