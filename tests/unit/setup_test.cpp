@@ -196,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "k7/8/8/8/8/8/8/4K3////////////////p w - -",    // far below the board
                     "4k3/8/8/8/8/8/8/4KP2 w - -",                   // a pawn on rank 1
                     "4k3/8/8/8/8/8/8/4R1K1 w - -",                  // black (not to move) in check
+                    "4k3/8/8/7B/8/8/8/4K3 w - -",                   // in check along a line no man of the
+                                                                    // previous position stood on
                     "4k3/PPPPPPPP/PPPPPPPP/8/8/8/8/4K3 b - -",      // sixteen pawns
                     ""));
 
