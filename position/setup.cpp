@@ -60,7 +60,10 @@ bool playable_position() {
     }
     if (kings[0] != 1 || kings[1] != 1) return false;
     if (men[0] > 16 || men[1] > 16 || pawns[0] > 8 || pawns[1] > 8) return false;
-    compute_hash_key();  // the attack test looks only where the sets of men say a piece stands
+    // The attack test reads the piece counts and looks only where the sets of men
+    // put a piece: both must be this board's, not the previous position's.
+    recount_material();
+    compute_hash_key();
     return in_check(-pos.side_to_move) == 0;
 }
 

@@ -201,4 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "4k3/PPPPPPPP/PPPPPPPP/8/8/8/8/4K3 b - -",      // sixteen pawns
                     ""));
 
+// The legality test must read the new board, not what the previous position
+// left: there Black had no piece and no man on the checking line.
+TEST(IllegalFen, SideNotToMoveInCheckWhateverCameBefore) {
+    new_game();
+    ASSERT_EQ(setup_fen("4k3/p7/8/8/8/8/8/4K3 w - -"), "");
+    EXPECT_EQ(setup_fen("4k3/8/8/8/8/8/8/4K2r b - -"), "tellusererror Illegal position\n");
+    EXPECT_EQ(pos.board, INITIAL_BOARD);
+    EXPECT_EQ(position_fault_text(), "");
+}
+
 }  // namespace
