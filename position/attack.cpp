@@ -34,6 +34,20 @@ bool piece_attacks(int cell, int side, const std::array<int, 8>& knight_steps) {
     return false;
 }
 
+// The step that leads from one cell towards another when their difference is a
+// multiple of a rank, file or diagonal step, at index difference + 77, else 0.
+// A few such differences join cells on no common line (a1 and h3 differ by
+// 3 * 9): the walk along the step then meets the border before the other cell.
+constexpr std::array<std::int8_t, 155> make_line_step_by_difference() {
+    std::array<std::int8_t, 155> steps{};
+    for (const int step : {1, -1, 9, -9, 10, -10, 11, -11})
+        for (int n = 1; n <= 7; ++n) steps[n * step + 77] = static_cast<std::int8_t>(step);
+    return steps;
+}
+constexpr std::array<std::int8_t, 155> LINE_STEP_BY_DIFFERENCE = make_line_step_by_difference();
+static_assert(LINE_STEP_BY_DIFFERENCE[E4 - E1 + 77] == 10 && LINE_STEP_BY_DIFFERENCE[A8 - H1 + 77] == 9);
+static_assert(LINE_STEP_BY_DIFFERENCE[D3 - E1 + 77] == 0 && LINE_STEP_BY_DIFFERENCE[H1 - A1 + 77] == 1);
+
 // A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
 bool pawn_attacks(int cell, int side) {
     return pos.board[cell - 9 * side] == side * PAWN || pos.board[cell - 11 * side] == side * PAWN;
@@ -59,4 +73,19 @@ int last_move_legal() {
     const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
     if (pawn_attacks(king, c) || piece_attacks(king, c, KNIGHT_STEPS)) return 0;
     return cells_touch(pos.white_king_square, pos.black_king_square) ? 0 : 1;
+}
+
+int last_move_legal(int mover_was_in_check) {
+    const HistoryEntry& e = pos.history[pos.history_count - 1];
+    const int c = pos.side_to_move;
+    const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
+    if (mover_was_in_check || e.to == king || e.ep_victim != 0 || e.from == 0) return last_move_legal();
+    // The man left from; only a slider of c behind it, on the line from the king, can now see the king.
+    const int step = LINE_STEP_BY_DIFFERENCE[e.from - king + 77];
+    if (step == 0) return 1;
+    int at = king + step;
+    while (pos.board[at] == EMPTY) at += step;
+    const int met = pos.board[at];
+    const int slider = (step == 9 || step == -9 || step == 11 || step == -11) ? BISHOP : ROOK;
+    return met == c * slider || met == c * QUEEN ? 0 : 1;
 }
