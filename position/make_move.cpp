@@ -93,15 +93,12 @@ void count_man(int side, int captured, int sign) {
     }
 }
 
-}  // namespace
-
-void make_move(int index) {
-    assert(index >= 0 && index < MOVE_STACK_SIZE);
-    assert(pos.history_count >= 0 && pos.history_count < HISTORY_SIZE);
+// make_move and unmake_move for the side c that moves, one copy per colour so
+// that every choice by colour is settled when the code is compiled.
+template <int c>
+void make_side(const Move& m) {
     // Everything read before anything is written: the history entry shares the
     // Position with the fields, and the compiler would read them again.
-    const Move& m = move_stack[index];
-    const int c = pos.side_to_move;
     const int from = m.from, to = m.to;
     const int piece = pos.board[from];
     const int ep_square = pos.ep_square, fifty = pos.fifty_move_counter, count = pos.history_count;
@@ -138,7 +135,7 @@ void make_move(int index) {
         pos.fifty_move_counter = 0;
         if (to - from == 20 * c) {
             pos.ep_square = from + 10 * c;
-            k ^= ep_key[pos.ep_square];
+            k ^= ep_key[from + 10 * c];
         }
     } else if (piece == c * KING) {
         (c == WHITE ? pos.white_king_square : pos.black_king_square) = to;
@@ -149,11 +146,10 @@ void make_move(int index) {
     pos.hash_key = k;
 }
 
-void unmake_move() {
-    assert(pos.history_count > 0);
+template <int c>
+void unmake_side() {
     const HistoryEntry& e = pos.history[--pos.history_count];
     --pos.ply;
-    const int c = -pos.side_to_move;  // the side that had moved
     const int from = e.from, to = e.to;
     pos.side_to_move = c;
     pos.ep_square = e.prev_ep_square;
@@ -169,4 +165,24 @@ void unmake_move() {
     if (piece == c * KING) (c == WHITE ? pos.white_king_square : pos.black_king_square) = from;
 
     if ((e.captured | e.promotion | e.castle) != 0) unmake_special(e, c);
+}
+
+}  // namespace
+
+void make_move(int index) {
+    assert(index >= 0 && index < MOVE_STACK_SIZE);
+    assert(pos.history_count >= 0 && pos.history_count < HISTORY_SIZE);
+    if (pos.side_to_move == WHITE)
+        make_side<WHITE>(move_stack[index]);
+    else
+        make_side<BLACK>(move_stack[index]);
+}
+
+void unmake_move() {
+    assert(pos.history_count > 0);
+    // The side that had moved is the one not to move now.
+    if (pos.side_to_move == BLACK)
+        unmake_side<WHITE>();
+    else
+        unmake_side<BLACK>();
 }

@@ -33,8 +33,10 @@ bool same_squares(const ShortMove& m, int from, int to) { return m.from == from 
 
 int absolute(int piece) { return piece < 0 ? -piece : piece; }
 
-// A piece of the side that is not to move, never a border cell.
-bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side < 0; }
+// A piece of the side that is not to move, never a border cell: code * side is
+// -KING..-PAWN for an enemy man, 0 for an empty cell, above 0 for an own man and
+// +-OFF_BOARD for the border, so one unsigned comparison answers.
+bool holds_enemy(int code, int side) { return static_cast<unsigned>(code * side + KING) < KING; }
 
 // The next free record, or nullptr when the move stack is full: a list that
 // would run past the end is cut short there instead.

@@ -2,7 +2,7 @@
 // of move generation and make/unmake against published figures.
 #include "position/position.h"
 
-std::uint64_t perft(int depth) {
+[[gnu::flatten]] std::uint64_t perft(int depth) {
     if (depth <= 0) return 1;
     generate_moves();
     const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
