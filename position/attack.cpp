@@ -60,22 +60,22 @@ bool piece_attacks(int cell, int side) {
 }
 
 // The direction that leads from one cell towards another when their difference
-// is a multiple of a rank, file or diagonal step, at index difference + 77, else
+// is a multiple of a rank, file or diagonal step, at index difference + 98, else
 // -1. A few such differences join cells on no common line (a1 and h3 differ by
 // 3 * 9): the ray from the first cell then ends at the edge before the other.
-constexpr std::array<std::int8_t, 155> make_direction_by_difference() {
-    std::array<std::int8_t, 155> directions{};
+// Differences down to -98 have an entry, so cell 0 (a null move's) may be asked.
+constexpr std::array<std::int8_t, 197> make_direction_by_difference() {
+    std::array<std::int8_t, 197> directions{};
     for (auto& direction : directions) direction = -1;
     for (int direction = 0; direction < 8; ++direction)
         for (int n = 1; n <= 7; ++n)
-            directions[n * DIRECTION_STEPS[direction] + 77] = static_cast<std::int8_t>(direction);
+            directions[n * DIRECTION_STEPS[direction] + 98] = static_cast<std::int8_t>(direction);
     return directions;
 }
-constexpr std::array<std::int8_t, 155> DIRECTION_BY_DIFFERENCE = make_direction_by_difference();
-static_assert(DIRECTION_STEPS[DIRECTION_BY_DIFFERENCE[E4 - E1 + 77]] == 10);
-static_assert(DIRECTION_STEPS[DIRECTION_BY_DIFFERENCE[A8 - H1 + 77]] == 9);
-static_assert(DIRECTION_STEPS[DIRECTION_BY_DIFFERENCE[A1 - H1 + 77]] == -1);
-static_assert(DIRECTION_BY_DIFFERENCE[D3 - E1 + 77] == -1);
+constexpr std::array<std::int8_t, 197> DIRECTION_BY_DIFFERENCE = make_direction_by_difference();
+constexpr int direction_between(int a, int b) { return DIRECTION_BY_DIFFERENCE[b - a + 98]; }
+static_assert(DIRECTION_STEPS[direction_between(E1, E4)] == 10 && DIRECTION_STEPS[direction_between(H1, A8)] == 9);
+static_assert(DIRECTION_STEPS[direction_between(H1, A1)] == -1 && direction_between(E1, D3) == -1);
 
 // A white pawn attacks from cell - 9 and cell - 11, a black one from + 9 and + 11.
 bool pawn_attacks(int cell, int side) {
@@ -106,8 +106,11 @@ int last_move_legal(int mover_was_in_check) {
     const HistoryEntry& e = pos.history[pos.history_count - 1];
     const int c = pos.side_to_move;
     const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
-    if (mover_was_in_check || e.to == king || e.ep_victim != 0 || e.from == 0) return last_move_legal();
+    // A king move or a capture en passant is looked at in full. (After a null
+    // move the side that passed was not in check, so its king is safe on every
+    // line: the ray test below finds nothing.)
+    if ((mover_was_in_check | e.ep_victim) != 0 || e.to == king) return last_move_legal();
     // The man left from; only a slider of c behind it, on the line from the king, can now see the king.
-    const int direction = DIRECTION_BY_DIFFERENCE[e.from - king + 77];
+    const int direction = direction_between(king, e.from);
     return direction >= 0 && seen_from(king, direction, c) ? 0 : 1;
 }

@@ -95,6 +95,16 @@ void count_man(int side, int captured, int sign) {
 
 // make_move and unmake_move for the side c that moves, one copy per colour so
 // that every choice by colour is settled when the code is compiled.
+// Nonzero when the move takes, promotes or castles: the bytes captured,
+// promotion, castle and ep_victim, read as one word (a capture en passant also
+// has captured set).
+template <typename Record>
+std::uint32_t special_bytes(const Record& r) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, &r.captured, sizeof bytes);
+    return bytes;
+}
+
 template <int c>
 void make_side(const Move& m) {
     // Everything read before anything is written: the history entry shares the
@@ -142,7 +152,7 @@ void make_side(const Move& m) {
     }
 
     // 5. What was taken, a promotion, the rook of a castling.
-    if ((m.captured | m.promotion | m.castle) != 0) k ^= make_special(m, c);
+    if (special_bytes(m) != 0) k ^= make_special(m, c);
     pos.hash_key = k;
 }
 
@@ -164,7 +174,7 @@ void unmake_side() {
     --pos.moved_count[from];
     if (piece == c * KING) (c == WHITE ? pos.white_king_square : pos.black_king_square) = from;
 
-    if ((e.captured | e.promotion | e.castle) != 0) unmake_special(e, c);
+    if (special_bytes(e) != 0) unmake_special(e, c);
 }
 
 }  // namespace

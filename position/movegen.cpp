@@ -59,7 +59,7 @@ struct QuietScoring {
 // cell out of range, so that such a record is compared move by move.
 std::uint64_t start_bit(const ShortMove& m) { return m.from >= 0 && m.from < 120 ? cell_bit(m.from) : ~std::uint64_t{0}; }
 
-void add_quiet(int from, int to, const QuietScoring& scoring) {
+void add_quiet(int from, int to, QuietScoring scoring) {
     if (!scoring.plain) {
         add_quiet_move(from, to);
         return;
@@ -70,7 +70,7 @@ void add_quiet(int from, int to, const QuietScoring& scoring) {
 
 // --- The moves of each kind of piece. --------------------------------------
 
-void pawn_moves(int from, int side, const QuietScoring& scoring) {
+void pawn_moves(int from, int side, QuietScoring scoring) {
     const bool promotes = side == WHITE ? from > 80 : from < 39;
     const bool at_home = side == WHITE ? from < 39 : from > 80;
     const int ahead = from + 10 * side;
@@ -82,13 +82,15 @@ void pawn_moves(int from, int side, const QuietScoring& scoring) {
             if (at_home && pos.board[ahead + 10 * side] == EMPTY) add_quiet(from, ahead + 10 * side, scoring);
         }
     }
-    for (const int to : {from + 11 * side, from + 9 * side}) {
-        if (!holds_enemy(pos.board[to], side)) continue;
-        if (promotes)
-            add_promotions(from, to);
-        else
-            add_capture_move(from, to);
-    }
+    // Captures, looked for only when an enemy man stands on one of the two squares.
+    if ((cell_bit(from + 11 * side) | cell_bit(from + 9 * side)) & men_of(-side))
+        for (const int to : {from + 11 * side, from + 9 * side}) {
+            if (!holds_enemy(pos.board[to], side)) continue;
+            if (promotes)
+                add_promotions(from, to);
+            else
+                add_capture_move(from, to);
+        }
 }
 
 // En-passant captures onto ep_square, from the right-hand side first.
@@ -106,7 +108,7 @@ void en_passant_moves(int side) {
 
 // One step to each offset: knights and the king.
 template <std::size_t N>
-void step_moves(int from, int side, const std::array<int, N>& steps, const QuietScoring& scoring) {
+void step_moves(int from, int side, const std::array<int, N>& steps, QuietScoring scoring) {
     for (const int step : steps) {
         const int to = from + step;
         const int code = pos.board[to];
@@ -120,7 +122,7 @@ void step_moves(int from, int side, const std::array<int, N>& steps, const Quiet
 // Along each ray: the free cells nearest first, then the first piece met if
 // it is the enemy's.
 template <std::size_t N>
-void ray_moves(int from, int side, const std::array<int, N>& rays, const QuietScoring& scoring) {
+void ray_moves(int from, int side, const std::array<int, N>& rays, QuietScoring scoring) {
     for (const int step : rays) {
         int to = from + step;
         for (; pos.board[to] == EMPTY; to += step) add_quiet(from, to, scoring);

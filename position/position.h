@@ -286,9 +286,11 @@ static_assert(sizeof(Move) == 12);
 constexpr std::size_t MOVE_FIELD_BYTES = 6;
 static_assert(offsetof(Move, ep_victim) - offsetof(Move, from) == MOVE_FIELD_BYTES - 1);
 static_assert(offsetof(HistoryEntry, ep_victim) - offsetof(HistoryEntry, from) == MOVE_FIELD_BYTES - 1);
-static_assert(offsetof(Move, captured) - offsetof(Move, from) ==
-                  offsetof(HistoryEntry, captured) - offsetof(HistoryEntry, from) &&
-              offsetof(Move, castle) - offsetof(Move, from) == offsetof(HistoryEntry, castle) - offsetof(HistoryEntry, from));
+static_assert(offsetof(Move, captured) - offsetof(Move, from) == 2 && offsetof(Move, promotion) - offsetof(Move, from) == 3 &&
+              offsetof(Move, castle) - offsetof(Move, from) == 4);
+static_assert(offsetof(HistoryEntry, captured) - offsetof(HistoryEntry, from) == 2 &&
+              offsetof(HistoryEntry, promotion) - offsetof(HistoryEntry, from) == 3 &&
+              offsetof(HistoryEntry, castle) - offsetof(HistoryEntry, from) == 4);
 
 // A move record from plain integers (cells 0..119, codes 0..6).
 constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_victim,
