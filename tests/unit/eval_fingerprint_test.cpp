@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "eval/eval.h"
+#include "eval/eval_terms.h"
 #include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/test_position.h"
@@ -35,15 +35,45 @@ void score_here(Fingerprint& print) {
     ASSERT_EQ(evaluate(-32000, 32000), score) << "the cache changed the score";
 }
 
-void walk(int depth, Fingerprint& print) {
-    score_here(print);
+// Calls visit at every position of the legal move tree down to depth plies.
+template <typename Visit>
+void walk(int depth, Visit visit) {
+    visit();
     if (depth == 0 || testing::Test::HasFatalFailure()) return;
     generate_moves();
     const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
     for (int i = begin; i < end; ++i) {
         make_move(i);
-        if (last_move_legal()) walk(depth - 1, print);
+        if (last_move_legal()) walk(depth - 1, visit);
         unmake_move();
+    }
+}
+
+// The pawn terms through the pawn-structure cache against every pawn scored
+// from the board alone, in both variants.
+void compare_pawn_terms() {
+    std::uint64_t white_pawns = 0, black_pawns = 0;
+    for (int cell = A1; cell <= H8; ++cell) {
+        if (pos.board[cell] == PAWN) white_pawns |= cell_bit(cell);
+        if (pos.board[cell] == -PAWN) black_pawns |= cell_bit(cell);
+    }
+    es.white_nonpawn = pos.white_material - 100 * pos.white_pawn_count;
+    es.black_nonpawn = pos.black_material - 100 * pos.black_pawn_count;
+    pawn_structure(white_pawns, black_pawns);
+    for (const bool endgame : {false, true}) {
+        std::int32_t white = 0, black = 0, white_reference = 0, black_reference = 0;
+        if (endgame)
+            pawn_terms_eg(&white, &black);
+        else
+            pawn_terms_mg(&white, &black);
+        for (int cell = A1; cell <= H8; ++cell) {
+            const int code = pos.board[cell];
+            if (code != PAWN && code != -PAWN) continue;
+            const std::int32_t term = endgame ? pawn_term_eg(cell) : pawn_term_mg(cell);
+            (code == PAWN ? white_reference : black_reference) += term;
+        }
+        ASSERT_EQ(white, white_reference) << (endgame ? "endgame, white" : "middlegame, white");
+        ASSERT_EQ(black, black_reference) << (endgame ? "endgame, black" : "middlegame, black");
     }
 }
 
@@ -62,7 +92,7 @@ TEST(EvalFingerprint, PerftTrees) {
     Fingerprint print;
     for (const std::string& fen : fens) {
         ASSERT_EQ(setup_fen(fen), "") << fen;
-        walk(3, print);
+        walk(3, [&print] { score_here(print); });
     }
     EXPECT_EQ(print.positions, 277955);
     EXPECT_EQ(print.digest, 4764218597728183486ull);
@@ -70,9 +100,8 @@ TEST(EvalFingerprint, PerftTrees) {
 
 // Pawn structures, passed pawns, races and the special endings, where the
 // perft trees have few positions.
-TEST(EvalFingerprint, MiddlegamesAndEndings) {
-    new_game();
-    const char* fens[] = {
+std::vector<std::string> middlegames_and_endings() {
+    return {
         "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1",
         "r2q1rk1/1b1nbppp/p2ppn2/1p6/3NPP2/1BN1B3/PPP1Q1PP/2KR3R w - - 0 1",
         "2rq1rk1/pp1bppbp/3p1np1/4n3/3NP3/1BN1BP2/PPPQ2PP/2KR3R b - - 0 1",
@@ -98,13 +127,27 @@ TEST(EvalFingerprint, MiddlegamesAndEndings) {
         "8/pp3k2/8/8/8/8/PPP2K2/8 w - - 0 1",
         "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",
     };
+}
+
+TEST(EvalFingerprint, MiddlegamesAndEndings) {
+    new_game();
     Fingerprint print;
-    for (const char* fen : fens) {
+    for (const std::string& fen : middlegames_and_endings()) {
         ASSERT_EQ(setup_fen(fen), "") << fen;
-        walk(3, print);
+        walk(3, [&print] { score_here(print); });
     }
     EXPECT_EQ(print.positions, 354531);
     EXPECT_EQ(print.digest, 13705633697485375428ull);
+}
+
+TEST(EvalFingerprint, PawnStructureCacheScoresLikeEachPawn) {
+    new_game();
+    std::vector<std::string> fens = perft_fens();
+    for (const std::string& fen : middlegames_and_endings()) fens.push_back(fen);
+    for (const std::string& fen : fens) {
+        ASSERT_EQ(setup_fen(fen), "") << fen;
+        walk(3, compare_pawn_terms);
+    }
 }
 
 }  // namespace
