@@ -125,6 +125,20 @@ std::int32_t rook_term_eg(int cell, int side);
 std::int32_t queen_term_eg(int cell, int side);
 std::int32_t king_term_eg(int cell, int side);
 std::int32_t queen_mobility(int cell, int side);
+
+// What a knight, bishop, rook or queen (kind) of either colour on cell reaches.
+// In attack mode a slider's stopping cells count too (see pieces.cpp), and hits
+// counts the squares reached on or next to the king's cell.
+struct Reach {
+    std::int32_t empty;   // empty cells reached (the mobility count)
+    std::int32_t center;  // CENTER_BONUS summed over the counted cells
+    std::int32_t hits;    // counted cells next to or on the enemy king (attack mode only)
+};
+Reach piece_reach(int cell, int kind, bool attack, int king);  // from the sets of men
+Reach reach_walk(int cell, int kind, bool attack, int king);   // the same by walking the board
+// piece_reach counts squares with the processor's population count where it
+// has one; this is the count it uses elsewhere.
+int count_squares_plain(std::uint64_t set);
 std::int32_t knight_outpost_term(int cell, int side);  // one recorded knight; 0 when none (cell 0)
 std::int32_t rook_pair_term(int side);                 // middlegame, after the piece loops
 

@@ -140,6 +140,50 @@ TEST(EvalFingerprint, MiddlegamesAndEndings) {
     EXPECT_EQ(print.digest, 13705633697485375428ull);
 }
 
+// What a knight, bishop, rook or queen would reach from every square, worked
+// out from the sets of men, against the walk over the board; with the king of
+// the colour not to move as the target, in and out of attack mode.
+void compare_reach() {
+    const int king = pos.side_to_move == WHITE ? pos.black_king_square : pos.white_king_square;
+    for (int cell = A1; cell <= H8; ++cell) {
+        if (is_border_cell(cell)) continue;
+        for (const int kind : {KNIGHT, BISHOP, ROOK, QUEEN})
+            for (const bool attack : {false, true}) {
+                const Reach fast = piece_reach(cell, kind, attack, king), walked = reach_walk(cell, kind, attack, king);
+                ASSERT_TRUE(fast.empty == walked.empty && fast.center == walked.center && fast.hits == walked.hits)
+                    << "kind " << kind << " on " << cell << (attack ? ", attack mode" : "") << ": empty "
+                    << fast.empty << "/" << walked.empty << ", center " << fast.center << "/" << walked.center
+                    << ", hits " << fast.hits << "/" << walked.hits;
+            }
+    }
+}
+
+TEST(EvalFingerprint, ReachFromTheSetsOfMenIsTheBoardWalk) {
+    new_game();
+    std::vector<std::string> fens = perft_fens();
+    for (const std::string& fen : middlegames_and_endings()) fens.push_back(fen);
+    for (const std::string& fen : fens) {
+        ASSERT_EQ(setup_fen(fen), "") << fen;
+        walk(2, compare_reach);
+    }
+}
+
+// The count without the processor's instruction, on sets from empty to full.
+TEST(EvalFingerprint, SquaresOfASetCountedWithoutThePopulationCount) {
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    std::vector<std::uint64_t> sets = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63, 1, 0x8000000000000001ull};
+    for (int i = 0; i < 2000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        sets.push_back(x);
+        sets.push_back(x & (x >> 5) & (x >> 11));  // sparse, like a piece's reach
+    }
+    for (const std::uint64_t set : sets) {
+        int expected = 0;
+        for (int bit = 0; bit < 64; ++bit) expected += (set >> bit) & 1;
+        ASSERT_EQ(count_squares_plain(set), expected) << std::hex << set;
+    }
+}
+
 TEST(EvalFingerprint, PawnStructureCacheScoresLikeEachPawn) {
     new_game();
     std::vector<std::string> fens = perft_fens();
