@@ -5,7 +5,6 @@
 // gave; a change to the evaluation's rules changes it on purpose, like the
 // bench count.
 #include <cstdint>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -75,14 +74,6 @@ void compare_pawn_terms() {
         ASSERT_EQ(white, white_reference) << (endgame ? "endgame, white" : "middlegame, white");
         ASSERT_EQ(black, black_reference) << (endgame ? "endgame, black" : "middlegame, black");
     }
-}
-
-std::vector<std::string> perft_fens() {
-    std::vector<std::string> fens;
-    std::ifstream file(test_data_path("perft.epd"));
-    for (std::string line; std::getline(file, line);)
-        if (line.find(';') != std::string::npos) fens.push_back(line.substr(0, line.find(';')));
-    return fens;
 }
 
 TEST(EvalFingerprint, PerftTrees) {
