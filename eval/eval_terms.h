@@ -20,14 +20,16 @@ struct PieceList {
 // free pawns (no enemy pawn ahead on the file), whose passed-pawn terms also
 // depend on the pieces and are scored at each evaluation. The entry is a pure
 // function of the two pawn sets, so it never goes stale and is never cleared.
-struct PawnCacheEntry {
+// One entry fills one cache line.
+struct alignas(64) PawnCacheEntry {
     std::uint64_t white_pawns, black_pawns;  // the structure stored (cell_bit sets)
-    std::array<std::int32_t, 10> white_rear_pawn, black_rear_pawn;  // as in EvalState
-    std::int32_t white_mg, black_mg, white_eg, black_eg;           // structure terms
-    std::array<std::int8_t, 16> free_cells;                         // the free pawns, a1..h8
+    std::array<std::int8_t, 10> white_rear_pawn, black_rear_pawn;  // as in EvalState
+    std::int16_t white_mg, black_mg, white_eg, black_eg;          // structure terms
+    std::array<std::int8_t, 16> free_cells;                        // the free pawns, a1..h8
     std::int8_t free_count;
     bool filled;  // false in a slot never written
 };
+static_assert(sizeof(PawnCacheEntry) == 64);
 constexpr std::uint32_t PAWN_CACHE_ENTRIES = 1u << 10;
 extern std::array<PawnCacheEntry, PAWN_CACHE_ENTRIES> pawn_cache;
 
@@ -39,7 +41,7 @@ struct EvalState {
     const PawnCacheEntry* pawns;           // the pawn structure of the position
     // Per file 0..9: the lowest rank holding a white pawn (8 when none) and the
     // highest rank holding a black pawn (1 when none). Files 0 and 9 stay empty.
-    std::array<std::int32_t, 10> white_rear_pawn, black_rear_pawn;
+    std::array<std::int8_t, 10> white_rear_pawn, black_rear_pawn;
     std::int32_t white_queen_square, black_queen_square;  // last queen met a1..h8, 0 when none
     bool white_attack_mode, black_attack_mode;  // middlegame: queen and more than two pieces
 
@@ -68,7 +70,7 @@ struct EvalState {
 extern EvalState es;
 
 // Per-colour views of the record, so one code path serves both colours.
-inline std::array<std::int32_t, 10>& rear_pawn(int side) {
+inline std::array<std::int8_t, 10>& rear_pawn(int side) {
     return side == WHITE ? es.white_rear_pawn : es.black_rear_pawn;
 }
 inline std::int32_t nonpawn(int side) { return side == WHITE ? es.white_nonpawn : es.black_nonpawn; }

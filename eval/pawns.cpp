@@ -277,11 +277,11 @@ void fill_rear_pawns(std::uint64_t white_pawns, std::uint64_t black_pawns) {
     es.black_rear_pawn.fill(1);
     for (std::uint64_t set = white_pawns; set != 0; set &= set - 1) {
         const int cell = lowest_cell(set), file = FILE_OF[cell], rank = RANK_OF[cell];
-        if (rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = rank;
+        if (rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = static_cast<std::int8_t>(rank);
     }
     for (std::uint64_t set = black_pawns; set != 0; set &= set - 1) {
         const int cell = lowest_cell(set), file = FILE_OF[cell], rank = RANK_OF[cell];
-        if (rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = rank;
+        if (rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = static_cast<std::int8_t>(rank);
     }
 }
 
@@ -292,14 +292,19 @@ void fill_pawn_entry(PawnCacheEntry& entry, std::uint64_t white_pawns, std::uint
     entry.black_pawns = black_pawns;
     entry.white_rear_pawn = es.white_rear_pawn;
     entry.black_rear_pawn = es.black_rear_pawn;
-    entry.white_mg = entry.black_mg = entry.white_eg = entry.black_eg = 0;
+    std::int32_t mg[2] = {0, 0}, eg[2] = {0, 0};  // white, black
     entry.free_count = 0;
     for (std::uint64_t set = white_pawns | black_pawns; set != 0; set &= set - 1) {
         const PawnShape p = pawn_shape_near(lowest_cell(set));
-        (p.side == WHITE ? entry.white_mg : entry.black_mg) += structure_mg(p);
-        (p.side == WHITE ? entry.white_eg : entry.black_eg) += structure_eg(p);
+        mg[p.side == WHITE ? 0 : 1] += structure_mg(p);
+        eg[p.side == WHITE ? 0 : 1] += structure_eg(p);
         if (p.free) entry.free_cells[entry.free_count++] = static_cast<std::int8_t>(p.cell);
     }
+    // Eight pawns' structure terms stay far inside 16 bits.
+    entry.white_mg = static_cast<std::int16_t>(mg[0]);
+    entry.black_mg = static_cast<std::int16_t>(mg[1]);
+    entry.white_eg = static_cast<std::int16_t>(eg[0]);
+    entry.black_eg = static_cast<std::int16_t>(eg[1]);
     entry.filled = true;
 }
 

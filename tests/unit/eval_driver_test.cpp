@@ -189,8 +189,8 @@ TEST_F(EvalDriver, PieceListsAndPawnFiles) {
     EXPECT_EQ(es.white_pieces.cells[2], H1);
     EXPECT_EQ(es.black_pieces.cells[0], A8);
     EXPECT_EQ(es.black_pieces.cells[2], H8);
-    const std::array<std::int32_t, 10> white_rear = {8, 2, 2, 4, 8, 8, 2, 2, 2, 8};
-    const std::array<std::int32_t, 10> black_rear = {1, 7, 7, 1, 5, 1, 7, 7, 7, 1};
+    const std::array<std::int8_t, 10> white_rear = {8, 2, 2, 4, 8, 8, 2, 2, 2, 8};
+    const std::array<std::int8_t, 10> black_rear = {1, 7, 7, 1, 5, 1, 7, 7, 7, 1};
     EXPECT_EQ(es.white_rear_pawn, white_rear);
     EXPECT_EQ(es.black_rear_pawn, black_rear);
     EXPECT_EQ(es.white_queen_square, 0);
