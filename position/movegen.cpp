@@ -153,6 +153,9 @@ void castling_moves(int side) {
 }
 
 constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};
+// The squares next to a cell along the diagonals, and along its rank and file.
+constexpr std::array<std::uint64_t, 120> DIAGONAL_NEIGHBOURS = make_reach({9, -9, 11, -11}, 4, false);
+constexpr std::array<std::uint64_t, 120> STRAIGHT_NEIGHBOURS = make_reach({1, -1, 10, -10}, 4, false);
 constexpr std::array<int, 8> KING_STEPS = {1, -1, 9, -9, 10, -10, 11, -11};
 constexpr std::array<int, 4> BISHOP_RAYS = {9, -9, 11, -11};
 constexpr std::array<int, 4> ROOK_RAYS = {1, -1, 10, -10};
@@ -231,8 +234,9 @@ void generate_moves() {
     const std::uint64_t special_from = start_bit(hash_move) | start_bit(mate_killer[ply]) |
                                        start_bit(killer_1[ply]) | start_bit(killer_2[ply]);
     const auto& history = history_table[side + 1];
+    const std::uint64_t own = men_of(side);
     // White's men from a1 upwards, Black's from h8 downwards.
-    for (std::uint64_t men = men_of(side); men != 0;) {
+    for (std::uint64_t men = own; men != 0;) {
         const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
         men ^= cell_bit(from);
         const int code = pos.board[from] * side;
@@ -246,15 +250,25 @@ void generate_moves() {
                     en_passant_done = true;
                 }
                 break;
-            case KNIGHT: step_moves(from, side, KNIGHT_STEPS, scoring); break;
-            case BISHOP: ray_moves(from, side, BISHOP_RAYS, scoring); break;
-            case ROOK: ray_moves(from, side, ROOK_RAYS, scoring); break;
+            // A man whose every first square is held by its own side has no
+            // move, and its steps and rays are not looked along.
+            case KNIGHT:
+                if (KNIGHT_REACH[from] & ~own) step_moves(from, side, KNIGHT_STEPS, scoring);
+                break;
+            case BISHOP:
+                if (DIAGONAL_NEIGHBOURS[from] & ~own) ray_moves(from, side, BISHOP_RAYS, scoring);
+                break;
+            case ROOK:
+                if (STRAIGHT_NEIGHBOURS[from] & ~own) ray_moves(from, side, ROOK_RAYS, scoring);
+                break;
             case QUEEN:
-                ray_moves(from, side, BISHOP_RAYS, scoring);
-                ray_moves(from, side, ROOK_RAYS, scoring);
+                if (KING_REACH[from] & ~own) {
+                    ray_moves(from, side, BISHOP_RAYS, scoring);
+                    ray_moves(from, side, ROOK_RAYS, scoring);
+                }
                 break;
             case KING:
-                step_moves(from, side, KING_STEPS, scoring);
+                if (KING_REACH[from] & ~own) step_moves(from, side, KING_STEPS, scoring);
                 castling_moves(side);
                 break;
         }
