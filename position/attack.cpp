@@ -110,7 +110,9 @@ int last_move_legal(int mover_was_in_check) {
     // move the side that passed was not in check, so its king is safe on every
     // line: the ray test below finds nothing.)
     if ((mover_was_in_check | e.ep_victim) != 0 || e.to == king) return last_move_legal();
-    // The man left from; only a slider of c behind it, on the line from the king, can now see the king.
+    // The man left from; only a slider of c behind it, on the line from the
+    // king, can now see the king, and none can when no man of c is on that ray.
     const int direction = direction_between(king, e.from);
-    return direction >= 0 && seen_from(king, direction, c) ? 0 : 1;
+    if (direction < 0 || (RAYS[direction][king] & men_of(c)) == 0) return 1;
+    return seen_from(king, direction, c) ? 0 : 1;
 }
