@@ -69,9 +69,11 @@ static std::int32_t key_list(int first, int end) {
     std::int32_t top = MOVE_TRIED, best = 0;
     for (int i = first; i < end; ++i) {
         const std::int32_t score = move_stack[i].score;
-        const std::uint32_t raised = static_cast<std::uint32_t>(score) - static_cast<std::uint32_t>(MOVE_TRIED);
+        const std::uint32_t raised =
+            static_cast<std::uint32_t>(score) - static_cast<std::uint32_t>(MOVE_TRIED);
         const std::int32_t key =
-            score > MOVE_TRIED ? static_cast<std::int32_t>(raised << KEY_OFFSET_BITS | (255u - (i - first))) : 0;
+            score > MOVE_TRIED ? static_cast<std::int32_t>(raised << KEY_OFFSET_BITS | (255u - (i - first)))
+                               : 0;
         pick_key[i] = key;
         top = score > top ? score : top;
         best = key > best ? key : best;

@@ -161,8 +161,9 @@ std::int32_t verify_later_move(std::int32_t score, std::int32_t alpha, std::int3
                                std::int32_t gives_check);
 // The opponent's replies at ply 1 (reply_search.cpp).
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
-// Captures and queen promotions below the horizon (quiesce.cpp).
-std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+// Captures and queen promotions below the horizon (quiesce.cpp). check_state:
+// 0 not in check, 1 in check, 2 unknown (as for search).
+std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t check_state = 2);
 
 // ---------------------------------------------------------------------------
 // The opening book (book.cpp): six built-in replies to the first move, or a
