@@ -9,20 +9,39 @@
 
 constexpr std::int32_t START_NONPAWN = 3330;  // non-pawn material of one side at the start
 
-// Squares of a colour's pieces and pawns, king included, in the order a1, b1 ... h8.
+// Squares of a colour's pieces, king included, in the order a1, b1 ... h8.
 struct PieceList {
     std::array<std::int32_t, 17> cells;
     std::int32_t count;
 };
 
+// What the pawns alone decide, kept per pawn structure (pawns.cpp): the pawn
+// files, each pawn's structure terms summed per colour and variant, and the
+// free pawns (no enemy pawn ahead on the file), whose passed-pawn terms also
+// depend on the pieces and are scored at each evaluation. The entry is a pure
+// function of the two pawn sets, so it never goes stale and is never cleared.
+// One entry fills one cache line.
+struct alignas(64) PawnCacheEntry {
+    std::uint64_t white_pawns, black_pawns;  // the structure stored (cell_bit sets)
+    std::array<std::int8_t, 10> white_rear_pawn, black_rear_pawn;  // as in EvalState
+    std::int16_t white_mg, black_mg, white_eg, black_eg;          // structure terms
+    std::array<std::int8_t, 16> free_cells;                        // the free pawns, a1..h8
+    std::int8_t free_count;
+    bool filled;  // false in a slot never written
+};
+static_assert(sizeof(PawnCacheEntry) == 64);
+constexpr std::uint32_t PAWN_CACHE_ENTRIES = 1u << 10;
+extern std::array<PawnCacheEntry, PAWN_CACHE_ENTRIES> pawn_cache;
+
 // The working record of one evaluate call, overwritten by every call.
 struct EvalState {
     bool endgame_phase;                        // the endgame variant is running
     std::int32_t white_nonpawn, black_nonpawn;  // knights, bishops, rooks, queens
-    PieceList white_pieces, black_pieces;
+    PieceList white_pieces, black_pieces;  // the pieces and the king, not the pawns
+    const PawnCacheEntry* pawns;           // the pawn structure of the position
     // Per file 0..9: the lowest rank holding a white pawn (8 when none) and the
     // highest rank holding a black pawn (1 when none). Files 0 and 9 stay empty.
-    std::array<std::int32_t, 10> white_rear_pawn, black_rear_pawn;
+    std::array<std::int8_t, 10> white_rear_pawn, black_rear_pawn;
     std::int32_t white_queen_square, black_queen_square;  // last queen met a1..h8, 0 when none
     bool white_attack_mode, black_attack_mode;  // middlegame: queen and more than two pieces
 
@@ -51,7 +70,7 @@ struct EvalState {
 extern EvalState es;
 
 // Per-colour views of the record, so one code path serves both colours.
-inline std::array<std::int32_t, 10>& rear_pawn(int side) {
+inline std::array<std::int8_t, 10>& rear_pawn(int side) {
     return side == WHITE ? es.white_rear_pawn : es.black_rear_pawn;
 }
 inline std::int32_t nonpawn(int side) { return side == WHITE ? es.white_nonpawn : es.black_nonpawn; }
@@ -108,13 +127,34 @@ std::int32_t rook_term_eg(int cell, int side);
 std::int32_t queen_term_eg(int cell, int side);
 std::int32_t king_term_eg(int cell, int side);
 std::int32_t queen_mobility(int cell, int side);
+
+// What a knight, bishop, rook or queen (kind) of either colour on cell reaches.
+// In attack mode a slider's stopping cells count too (see pieces.cpp), and hits
+// counts the squares reached on or next to the king's cell.
+struct Reach {
+    std::int32_t empty;   // empty cells reached (the mobility count)
+    std::int32_t center;  // CENTER_BONUS summed over the counted cells
+    std::int32_t hits;    // counted cells next to or on the enemy king (attack mode only)
+};
+Reach piece_reach(int cell, int kind, bool attack, int king);  // from the sets of men
+Reach reach_walk(int cell, int kind, bool attack, int king);   // the same by walking the board
+// piece_reach counts squares with the processor's population count where it
+// has one; this is the count it uses elsewhere.
+int count_squares_plain(std::uint64_t set);
 std::int32_t knight_outpost_term(int cell, int side);  // one recorded knight; 0 when none (cell 0)
 std::int32_t rook_pair_term(int side);                 // middlegame, after the piece loops
 
 // Pawn terms (pawns.cpp); the colour is that of the pawn on cell. The endgame
-// term may update the race data.
+// term may update the race data. They read the pawn files in es.
 std::int32_t pawn_term_mg(int cell);
 std::int32_t pawn_term_eg(int cell);
+// Finds or makes the entry of the pawn sets (cell_bit sets of the current
+// position's pawns), points es.pawns at it and copies its pawn files into es.
+void pawn_structure(std::uint64_t white_pawns, std::uint64_t black_pawns);
+// Add every pawn's term of the variant to each colour's score: the sums
+// pawn_term_mg or pawn_term_eg give over all pawns. Need pawn_structure first.
+void pawn_terms_mg(std::int32_t* white_score, std::int32_t* black_score);
+void pawn_terms_eg(std::int32_t* white_score, std::int32_t* black_score);
 
 // Development, king shelter and king attack (king_safety.cpp), middlegame only.
 std::int32_t development_term(int side);  // also sets the side's development count

@@ -26,40 +26,43 @@ std::uint32_t cache_index() { return static_cast<std::uint32_t>(pos.hash_key) & 
 // A pawn count as an index of the pawn adjustment tables.
 int pawn_index(int count) { return count < 0 ? 0 : (count > 8 ? 8 : count); }
 
-// Fills the piece lists, the pawn-file arrays and the queen squares from each
-// colour's set of men, a1..h8, and zeroes what the piece terms count and record.
+// Fills the piece lists and the queen squares from each colour's set of men,
+// a1..h8, finds the pawn structure and zeroes what the piece terms count and record.
 void build_piece_lists() {
     es.white_pieces.count = es.black_pieces.count = 0;
-    es.white_rear_pawn.fill(8);
-    es.black_rear_pawn.fill(1);
     es.white_queen_square = es.black_queen_square = 0;
     reset_piece_tallies();
 
     // A legal position has at most 16 men a side; anything beyond is not listed.
     constexpr std::int32_t LIST_LIMIT = 16;
+    std::uint64_t white_pawns = 0, black_pawns = 0;
     for (std::uint64_t men = pos.white_men; men != 0; men &= men - 1) {
         const int cell = lowest_cell(men), piece = pos.board[cell];
-        const int file = FILE_OF[cell], rank = RANK_OF[cell];
+        if (piece == PAWN) {
+            white_pawns |= men & (0 - men);
+            continue;
+        }
         if (es.white_pieces.count < LIST_LIMIT) es.white_pieces.cells[es.white_pieces.count++] = cell;
-        if (piece == PAWN && rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = rank;
         if (piece == QUEEN) es.white_queen_square = cell;
     }
     for (std::uint64_t men = pos.black_men; men != 0; men &= men - 1) {
         const int cell = lowest_cell(men), piece = pos.board[cell];
-        const int file = FILE_OF[cell], rank = RANK_OF[cell];
+        if (piece == -PAWN) {
+            black_pawns |= men & (0 - men);
+            continue;
+        }
         if (es.black_pieces.count < LIST_LIMIT) es.black_pieces.cells[es.black_pieces.count++] = cell;
-        if (piece == -PAWN && rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = rank;
         if (piece == -QUEEN) es.black_queen_square = cell;
     }
+    pawn_structure(white_pawns, black_pawns);
 }
 
-// The sum of the middlegame (or endgame) terms of every man in one piece list.
+// The sum of the middlegame (or endgame) terms of every piece in one piece list.
 std::int32_t score_pieces(const PieceList& list, int side, bool endgame) {
     std::int32_t score = 0;
     for (int i = 0; i < list.count; ++i) {
         const int cell = list.cells[i];
         switch (std::abs(pos.board[cell])) {
-            case PAWN: score += endgame ? pawn_term_eg(cell) : pawn_term_mg(cell); break;
             case KNIGHT: score += endgame ? knight_term_eg(cell, side) : knight_term_mg(cell, side); break;
             case BISHOP: score += endgame ? bishop_term_eg(cell, side) : bishop_term_mg(cell, side); break;
             case ROOK: score += endgame ? rook_term_eg(cell, side) : rook_term_mg(cell, side); break;
@@ -148,6 +151,7 @@ void middlegame_terms(std::int32_t* white_score, std::int32_t* black_score) {
 
     ws += score_pieces(es.white_pieces, WHITE, false);
     bs += score_pieces(es.black_pieces, BLACK, false);
+    pawn_terms_mg(&ws, &bs);
 
     constexpr std::int32_t STEPS[3][2] = {{519, 160}, {319, 80}, {189, 50}};
     nonpawn_imbalance(&ws, &bs, STEPS, 50);
@@ -190,6 +194,7 @@ bool pawnless_drawish() {
 void endgame_terms(std::int32_t* x, std::int32_t* white_score, std::int32_t* black_score) {
     std::int32_t ws = score_pieces(es.white_pieces, WHITE, true);
     std::int32_t bs = score_pieces(es.black_pieces, BLACK, true);
+    pawn_terms_eg(&ws, &bs);
     ws += 10 * pos.white_pawn_count;
     bs += 10 * pos.black_pawn_count;
 
@@ -305,7 +310,7 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta) {
         if (handled) return score;
     }
 
-    // 7. Piece lists and pawn files.
+    // 7. Piece lists, pawn structure and pawn files.
     build_piece_lists();
     ++full_evaluations;
 

@@ -177,26 +177,30 @@ bool candidate_gets_through(const PawnShape& p) {
     return true;
 }
 
-}  // namespace
-
-std::int32_t pawn_term_mg(int cell) {
-    PawnShape p = pawn_shape_near(cell);
+// ---------------------------------------------------------------------------
+// Each pawn's worth in two parts: what its own file and its neighbours' pawns
+// make of it (the structure, which only the pawns decide), and, for a free
+// pawn, what its chances of passing are worth (which the pieces and the kings
+// also decide).
+// ---------------------------------------------------------------------------
+std::int32_t structure_mg(const PawnShape& p) {
     std::int32_t ps = pst(p);
     if (p.doubled) ps -= DOUBLED_PENALTY[p.file];
-
-    if (p.isolated) {
+    if (p.isolated)
         ps -= ISOLATED_PENALTY[p.file];
-    } else if (p.duo) {
+    else if (p.duo)
         ps += DUO_BONUS[p.rank];
-        if (!(p.rank > 3 && p.free)) return ps;
-    } else if (p.backward) {
-        if (backward_excused(p)) return ps;
+    else if (p.backward && !backward_excused(p))
         ps -= BACKWARD_PENALTY[p.file];
-    }
-    if (!(p.rank > 3 && p.free)) return ps;
+    return ps;
+}
 
+// A free pawn past its third rank in the middlegame (an excused backward pawn
+// is never free).
+std::int32_t passer_mg(PawnShape& p) {
     pawn_shape_far(p);
     const std::int32_t v = p.passed_value;
+    std::int32_t ps = 0;
     if (p.isolated) ps -= 8;
     if (p.backward) ps -= 8;
     if (p.left && p.right) return ps;
@@ -204,28 +208,29 @@ std::int32_t pawn_term_mg(int cell) {
 
     // A passed pawn; a blocked one is worth half.
     ps += v;
-    if (pos.board[cell + p.forward] != EMPTY) ps -= v / 2;
+    if (pos.board[p.cell + p.forward] != EMPTY) ps -= v / 2;
     if (p.duo) return ps + v / 2;
     if (p.protected_) return ps + v / 4;
     return p.isolated ? ps : ps + 10;
 }
 
-std::int32_t pawn_term_eg(int cell) {
-    const PawnShape p = pawn_shape(cell);
+std::int32_t structure_eg(const PawnShape& p) {
     std::int32_t ps = pst(p);
     if (p.doubled) ps -= DOUBLED_PENALTY_EG[p.file];
-
-    if (p.isolated) {
+    if (p.isolated)
         ps -= ISOLATED_PENALTY_EG[p.file];
-    } else if (p.duo && p.rank >= 4) {
+    else if (p.duo && p.rank >= 4)
         ps += DUO_BONUS[p.rank];
-    } else if (p.backward) {
-        if (backward_excused(p)) return ps;
+    else if (p.backward && !backward_excused(p))
         ps -= BACKWARD_PENALTY[p.file];
-    }
-    if (!p.free) return ps;
+    return ps;
+}
 
+// A free pawn in the endgame; the race data may change.
+std::int32_t passer_eg(const PawnShape& p) {
+    const int cell = p.cell;
     const std::int32_t v = p.passed_value;
+    std::int32_t ps = 0;
     if (p.isolated) ps -= 8;
     if (p.backward) ps -= 8;
 
@@ -263,5 +268,101 @@ std::int32_t pawn_term_eg(int cell) {
 
     // A candidate: a pawn that may yet become passed.
     if (p.rank > 3 && !p.isolated && !p.backward && candidate_gets_through(p)) ps += v / 2;
+    return ps;
+}
+
+// The pawn files of the two colours' pawn sets into es.
+void fill_rear_pawns(std::uint64_t white_pawns, std::uint64_t black_pawns) {
+    es.white_rear_pawn.fill(8);
+    es.black_rear_pawn.fill(1);
+    for (std::uint64_t set = white_pawns; set != 0; set &= set - 1) {
+        const int cell = lowest_cell(set), file = FILE_OF[cell], rank = RANK_OF[cell];
+        if (rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = static_cast<std::int8_t>(rank);
+    }
+    for (std::uint64_t set = black_pawns; set != 0; set &= set - 1) {
+        const int cell = lowest_cell(set), file = FILE_OF[cell], rank = RANK_OF[cell];
+        if (rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = static_cast<std::int8_t>(rank);
+    }
+}
+
+// Scores the structure of every pawn of the two sets into entry and lists the free ones.
+void fill_pawn_entry(PawnCacheEntry& entry, std::uint64_t white_pawns, std::uint64_t black_pawns) {
+    fill_rear_pawns(white_pawns, black_pawns);
+    entry.white_pawns = white_pawns;
+    entry.black_pawns = black_pawns;
+    entry.white_rear_pawn = es.white_rear_pawn;
+    entry.black_rear_pawn = es.black_rear_pawn;
+    std::int32_t mg[2] = {0, 0}, eg[2] = {0, 0};  // white, black
+    entry.free_count = 0;
+    for (std::uint64_t set = white_pawns | black_pawns; set != 0; set &= set - 1) {
+        const PawnShape p = pawn_shape_near(lowest_cell(set));
+        mg[p.side == WHITE ? 0 : 1] += structure_mg(p);
+        eg[p.side == WHITE ? 0 : 1] += structure_eg(p);
+        if (p.free) entry.free_cells[entry.free_count++] = static_cast<std::int8_t>(p.cell);
+    }
+    // Eight pawns' structure terms stay far inside 16 bits.
+    entry.white_mg = static_cast<std::int16_t>(mg[0]);
+    entry.black_mg = static_cast<std::int16_t>(mg[1]);
+    entry.white_eg = static_cast<std::int16_t>(eg[0]);
+    entry.black_eg = static_cast<std::int16_t>(eg[1]);
+    entry.filled = true;
+}
+
+// The slot of a pawn structure: the two sets folded and mixed.
+std::uint32_t pawn_cache_index(std::uint64_t white_pawns, std::uint64_t black_pawns) {
+    const std::uint32_t w = static_cast<std::uint32_t>(white_pawns ^ (white_pawns >> 32));
+    const std::uint32_t b = static_cast<std::uint32_t>(black_pawns ^ (black_pawns >> 32));
+    const std::uint32_t h = w * 0x9E3779B1u ^ b * 0x85EBCA77u;
+    return (h ^ (h >> 15)) & (PAWN_CACHE_ENTRIES - 1);
+}
+
+}  // namespace
+
+std::array<PawnCacheEntry, PAWN_CACHE_ENTRIES> pawn_cache;
+
+void pawn_structure(std::uint64_t white_pawns, std::uint64_t black_pawns) {
+    PawnCacheEntry& entry = pawn_cache[pawn_cache_index(white_pawns, black_pawns)];
+    if (entry.filled && entry.white_pawns == white_pawns && entry.black_pawns == black_pawns) {
+        es.white_rear_pawn = entry.white_rear_pawn;
+        es.black_rear_pawn = entry.black_rear_pawn;
+    } else {
+        fill_pawn_entry(entry, white_pawns, black_pawns);
+    }
+    es.pawns = &entry;
+}
+
+void pawn_terms_mg(std::int32_t* white_score, std::int32_t* black_score) {
+    const PawnCacheEntry& entry = *es.pawns;
+    std::int32_t ws = entry.white_mg, bs = entry.black_mg;
+    for (int i = 0; i < entry.free_count; ++i) {
+        PawnShape p = pawn_shape_near(entry.free_cells[i]);
+        if (p.rank > 3) (p.side == WHITE ? ws : bs) += passer_mg(p);
+    }
+    *white_score += ws;
+    *black_score += bs;
+}
+
+void pawn_terms_eg(std::int32_t* white_score, std::int32_t* black_score) {
+    const PawnCacheEntry& entry = *es.pawns;
+    std::int32_t ws = entry.white_eg, bs = entry.black_eg;
+    for (int i = 0; i < entry.free_count; ++i) {
+        const PawnShape p = pawn_shape(entry.free_cells[i]);
+        (p.side == WHITE ? ws : bs) += passer_eg(p);
+    }
+    *white_score += ws;
+    *black_score += bs;
+}
+
+std::int32_t pawn_term_mg(int cell) {
+    PawnShape p = pawn_shape_near(cell);
+    std::int32_t ps = structure_mg(p);
+    if (p.rank > 3 && p.free) ps += passer_mg(p);
+    return ps;
+}
+
+std::int32_t pawn_term_eg(int cell) {
+    const PawnShape p = pawn_shape(cell);
+    std::int32_t ps = structure_eg(p);
+    if (p.free) ps += passer_eg(p);
     return ps;
 }

@@ -162,8 +162,6 @@ static_assert(QUEEN_PST_EG_CELLS[1][D3] == 4 && QUEEN_PST_EG_CELLS[1][D6] == 0);
 static_assert(KNIGHT_OUTPOST_CELLS[0][D6] == 16 && KNIGHT_OUTPOST_CELLS[1][D3] == 16);
 
 constexpr std::array<std::int32_t, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
-constexpr std::array<std::int32_t, 4> BISHOP_STEPS = {9, -9, -11, 11};
-constexpr std::array<std::int32_t, 4> ROOK_STEPS = {1, -1, -10, 10};
 constexpr std::array<std::int32_t, 8> QUEEN_STEPS = {9, -9, -11, 11, 1, -1, -10, 10};
 
 // ---------------------------------------------------------------------------
@@ -191,55 +189,101 @@ std::int32_t mobility_value(const std::array<std::int32_t, N>& table, int reache
 }
 
 // ---------------------------------------------------------------------------
-// The reach walk.
+// What a piece reaches, from the sets of men. The board walk further down
+// (reach_walk) is the plain form of the same rules, which the tests hold
+// these against.
 // ---------------------------------------------------------------------------
-struct Reach {
-    int empty;   // empty cells reached (the mobility count)
-    int center;  // CENTER_BONUS summed over the counted cells
-    int hits;    // counted cells next to or on the enemy king (attack mode only)
-};
+// The squares from each square along one direction up to the edge, by bit
+// (see bit_of_cell), for the eight cell steps of LINE_STEPS.
+constexpr std::array<std::int32_t, 8> LINE_STEPS = {1, 9, 10, 11, -1, -9, -10, -11};
+using LineSets = std::array<std::array<std::uint64_t, 64>, 8>;
+constexpr LineSets make_line_sets() {
+    LineSets lines{};
+    for (int d = 0; d < 8; ++d)
+        for (int bit = 0; bit < 64; ++bit)
+            for (int at = CELL_OF_BIT[bit] + LINE_STEPS[d]; !is_border_cell(at); at += LINE_STEPS[d])
+                lines[d][bit] |= cell_bit(at);
+    return lines;
+}
+constexpr LineSets LINES = make_line_sets();
 
-// A knight looks at its eight targets: the empty ones are its mobility, and all
-// of them add their centre bonus (the border adds 0). In attack mode every
-// target on the board may hit the enemy king's zone, occupied or not.
-Reach knight_reach(int cell, bool attack, int king) {
-    Reach r{0, 0, 0};
-    for (const int step : KNIGHT_STEPS) {
-        const int to = cell + step, code = pos.board[to];
-        if (code == EMPTY) ++r.empty;
-        r.center += CENTER_BONUS[to];
-        if (attack && code != OFF_BOARD && (to == king || cells_touch(to, king))) ++r.hits;
-    }
-    return r;
+// The squares of one line up to and including the first man on it. The four
+// rising steps meet their first man at the lowest bit, the falling ones at the
+// highest. An extra bit beyond the far corner (h8 for the rising steps, a1 for
+// the falling ones, whose lines from there are empty) stands in for a line
+// with no man on it.
+template <int D>
+std::uint64_t line_reach(int bit, std::uint64_t occupied) {
+    const std::uint64_t line = LINES[D][bit];
+    if (LINE_STEPS[D] > 0) return line ^ LINES[D][__builtin_ctzll((line & occupied) | (std::uint64_t{1} << 63))];
+    return line ^ LINES[D][63 - __builtin_clzll((line & occupied) | 1)];
 }
 
+std::uint64_t diagonal_reach(int bit, std::uint64_t occupied) {
+    return line_reach<1>(bit, occupied) | line_reach<3>(bit, occupied) | line_reach<5>(bit, occupied) |
+           line_reach<7>(bit, occupied);
+}
+std::uint64_t straight_reach(int bit, std::uint64_t occupied) {
+    return line_reach<0>(bit, occupied) | line_reach<2>(bit, occupied) | line_reach<4>(bit, occupied) |
+           line_reach<6>(bit, occupied);
+}
+
+// The number of squares of a set: one instruction on a processor that has it
+// (almost every x86-64 one since 2008), else the sum of bit slices.
+template <bool POPCNT>
+[[gnu::always_inline]] inline int count_squares(std::uint64_t set) {
+    if (POPCNT) return __builtin_popcountll(set);
+    set -= (set >> 1) & 0x5555555555555555ull;
+    set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+    set = (set + (set >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((set * 0x0101010101010101ull) >> 56);
+}
+
+// CENTER_BONUS summed over a set: 2 on the sixteen squares c3..f6, 2 more on
+// d4, e4, d5 and e5. Those four, moved down to bits 0, 1, 8 and 9, are
+// counted beside the sixteen (bits 18 and up).
+constexpr std::uint64_t CENTER_16 = 0x00003C3C3C3C0000ull, CENTER_4 = 0x0000001818000000ull;
+static_assert(CENTER_16 == (cell_bit(C3) | cell_bit(D3) | cell_bit(E3) | cell_bit(F3) | cell_bit(C4) |
+                            cell_bit(D4) | cell_bit(E4) | cell_bit(F4) | cell_bit(C5) | cell_bit(D5) |
+                            cell_bit(E5) | cell_bit(F5) | cell_bit(C6) | cell_bit(D6) | cell_bit(E6) | cell_bit(F6)));
+static_assert(CENTER_4 == (cell_bit(D4) | cell_bit(E4) | cell_bit(D5) | cell_bit(E5)));
+
 // A slider runs over empty cells and stops at the first cell that is not
-// empty. In attack mode that stopping cell, when it is on the board, also adds
-// its centre bonus and may hit the king's zone (it is not mobility).
-template <std::size_t N>
-Reach slider_reach(int cell, const std::array<std::int32_t, N>& steps, bool attack, int king) {
-    Reach r{0, 0, 0};
-    if (!attack) {
-        for (const int step : steps)
-            for (int to = cell + step; pos.board[to] == EMPTY; to += step) {
-                ++r.empty;
-                r.center += CENTER_BONUS[to];
-            }
-        return r;
-    }
-    for (const int step : steps) {
-        int to = cell + step;
-        for (; pos.board[to] == EMPTY; to += step) {
-            ++r.empty;
-            r.center += CENTER_BONUS[to];
-            if (cells_touch(to, king)) ++r.hits;
-        }
-        if (pos.board[to] != OFF_BOARD) {
-            r.center += CENTER_BONUS[to];
-            if (to == king || cells_touch(to, king)) ++r.hits;
-        }
-    }
+// empty. In attack mode that stopping cell also adds its centre bonus and may
+// hit the king's zone (it is not mobility). A knight's targets all add their
+// centre bonus and, in attack mode, may all hit the zone; the empty ones are
+// its mobility.
+template <bool POPCNT>
+[[gnu::always_inline]] inline Reach reach_from(std::uint64_t reached, bool counts_stops, bool attack, int king) {
+    const std::uint64_t empty = reached & ~(pos.white_men | pos.black_men);
+    const std::uint64_t centre = counts_stops ? reached : empty;
+    Reach r{count_squares<POPCNT>(empty),
+            2 * count_squares<POPCNT>((centre & CENTER_16) | ((centre & CENTER_4) >> 27)), 0};
+    if (attack) r.hits = count_squares<POPCNT>(reached & (KING_REACH[king] | cell_bit(king)));
     return r;
+}
+[[gnu::target("popcnt")]] Reach reach_with_popcnt(std::uint64_t reached, bool counts_stops, bool attack, int king) {
+    return reach_from<true>(reached, counts_stops, attack, king);
+}
+Reach reach_without_popcnt(std::uint64_t reached, bool counts_stops, bool attack, int king) {
+    return reach_from<false>(reached, counts_stops, attack, king);
+}
+Reach reach_of(std::uint64_t reached, bool counts_stops, bool attack, int king) {
+    return __builtin_cpu_supports("popcnt") ? reach_with_popcnt(reached, counts_stops, attack, king)
+                                            : reach_without_popcnt(reached, counts_stops, attack, king);
+}
+
+Reach knight_reach(int cell, bool attack, int king) { return reach_of(KNIGHT_REACH[cell], true, attack, king); }
+Reach bishop_reach(int cell, bool attack, int king) {
+    return reach_of(diagonal_reach(bit_of_cell(cell), pos.white_men | pos.black_men), attack, attack, king);
+}
+Reach rook_reach(int cell, bool attack, int king) {
+    return reach_of(straight_reach(bit_of_cell(cell), pos.white_men | pos.black_men), attack, attack, king);
+}
+Reach queen_reach(int cell, bool attack, int king) {
+    const std::uint64_t occupied = pos.white_men | pos.black_men;
+    const int bit = bit_of_cell(cell);
+    return reach_of(diagonal_reach(bit, occupied) | straight_reach(bit, occupied), attack, attack, king);
 }
 
 // A piece bearing on the enemy king's zone joins the side's attack.
@@ -382,7 +426,7 @@ std::int32_t bishop_term_mg(int cell, int side) {
     count_bishop(cell, side);
     if (const int trapped = bishop_trap(cell, side)) return trapped;
     const int king = enemy_king(side);
-    const Reach r = slider_reach(cell, BISHOP_STEPS, in_attack_mode(side), king);
+    const Reach r = bishop_reach(cell, in_attack_mode(side), king);
     tally_attack(side, r.hits);
     return BISHOP_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(BISHOP_MOBILITY, r.empty) +
            TROPISM[king_distance(cell, king)];
@@ -396,7 +440,7 @@ std::int32_t rook_term_mg(int cell, int side) {
     if (relative_rank(cell, side) == 7) v += 30;
     v += rook_file_bonus(cell, side);
     const int king = enemy_king(side);
-    const Reach r = slider_reach(cell, ROOK_STEPS, in_attack_mode(side), king);
+    const Reach r = rook_reach(cell, in_attack_mode(side), king);
     tally_attack(side, r.hits);
     v += r.center + mobility_value(ROOK_MOBILITY_MG, r.empty) + TROPISM[king_distance(cell, king)];
     record_rook(cell, side);
@@ -410,7 +454,7 @@ std::int32_t queen_term_mg(int cell, int side) {
     std::int32_t v = QUEEN_PST_MG_CELLS[side_index(side)][cell];
     const int king = enemy_king(side);
     if (in_attack_mode(side)) {
-        const Reach r = slider_reach(cell, QUEEN_STEPS, true, king);
+        const Reach r = queen_reach(cell, true, king);
         if (r.hits > 0) tally_attack(side, r.hits + 1);  // the queen weighs one more
         v += r.center + mobility_value(QUEEN_MOBILITY_MG, r.empty);
     } else {
@@ -434,7 +478,7 @@ std::int32_t king_term_mg(int cell, int side) {
 // Mobility of a queen outside attack mode, in either variant: the empty cells
 // of its eight lines, their centre bonus, and +10 on the enemy's second rank.
 std::int32_t queen_mobility(int cell, int side) {
-    const Reach r = slider_reach(cell, QUEEN_STEPS, false, 0);
+    const Reach r = queen_reach(cell, false, 0);
     std::int32_t v = r.center + (es.endgame_phase ? mobility_value(QUEEN_MOBILITY_EG, r.empty)
                                                   : mobility_value(QUEEN_MOBILITY_MG, r.empty));
     if (relative_rank(cell, side) == 7) v += 10;
@@ -453,14 +497,14 @@ std::int32_t knight_term_eg(int cell, int side) {
 std::int32_t bishop_term_eg(int cell, int side) {
     count_bishop(cell, side);
     if (const int trapped = bishop_trap(cell, side)) return trapped;
-    const Reach r = slider_reach(cell, BISHOP_STEPS, false, 0);
+    const Reach r = bishop_reach(cell, false, 0);
     return BISHOP_PST_CELLS[side_index(side)][cell] + r.center + mobility_value(BISHOP_MOBILITY, r.empty);
 }
 
 std::int32_t rook_term_eg(int cell, int side) {
     count_rook(side);
     record_rook(cell, side);
-    const Reach r = slider_reach(cell, ROOK_STEPS, false, 0);
+    const Reach r = rook_reach(cell, false, 0);
     std::int32_t v =
         ROOK_PST_BY_FILE[FILE_OF[cell] - 1] + r.center + mobility_value(ROOK_MOBILITY_EG, r.empty);
     if (relative_rank(cell, side) == 7) v += 30;
@@ -532,4 +576,46 @@ std::int32_t rook_pair_term(int side) {
     if (FILE_OF[first] == FILE_OF[queen] && file_free_of_pawns(FILE_OF[first])) return 20;
     if (relative_rank(first, side) == 7 && relative_rank(queen, side) == 7) return 30;
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reach, public for the tests: the fast form above and the plain board walk.
+// ---------------------------------------------------------------------------
+Reach piece_reach(int cell, int kind, bool attack, int king) {
+    switch (kind) {
+        case KNIGHT: return knight_reach(cell, attack, king);
+        case BISHOP: return bishop_reach(cell, attack, king);
+        case ROOK: return rook_reach(cell, attack, king);
+        default: return queen_reach(cell, attack, king);
+    }
+}
+
+int count_squares_plain(std::uint64_t set) { return count_squares<false>(set); }
+
+Reach reach_walk(int cell, int kind, bool attack, int king) {
+    Reach r{0, 0, 0};
+    if (kind == KNIGHT) {
+        for (const int step : KNIGHT_STEPS) {
+            const int to = cell + step, code = pos.board[to];
+            if (code == EMPTY) ++r.empty;
+            r.center += CENTER_BONUS[to];
+            if (attack && code != OFF_BOARD && (to == king || cells_touch(to, king))) ++r.hits;
+        }
+        return r;
+    }
+    for (const int step : QUEEN_STEPS) {
+        const bool diagonal = step == 9 || step == -9 || step == 11 || step == -11;
+        if (kind == (diagonal ? ROOK : BISHOP)) continue;
+        int to = cell + step;
+        for (; pos.board[to] == EMPTY; to += step) {
+            ++r.empty;
+            r.center += CENTER_BONUS[to];
+            if (attack && cells_touch(to, king)) ++r.hits;
+        }
+        if (attack && pos.board[to] != OFF_BOARD) {
+            r.center += CENTER_BONUS[to];
+            if (to == king || cells_touch(to, king)) ++r.hits;
+        }
+    }
+    return r;
 }

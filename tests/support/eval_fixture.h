@@ -25,8 +25,8 @@ inline void eval_fixture(const std::string& fen, bool endgame) {
     es.black_rear_pawn.fill(1);
     for (int cell = A1; cell <= H8; ++cell) {
         const int code = pos.board[cell], file = cell % 10, rank = cell / 10 - 1;
-        if (code == PAWN && rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = rank;
-        if (code == -PAWN && rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = rank;
+        if (code == PAWN && rank < es.white_rear_pawn[file]) es.white_rear_pawn[file] = static_cast<std::int8_t>(rank);
+        if (code == -PAWN && rank > es.black_rear_pawn[file]) es.black_rear_pawn[file] = static_cast<std::int8_t>(rank);
         if (code == QUEEN) es.white_queen_square = cell;
         if (code == -QUEEN) es.black_queen_square = cell;
     }

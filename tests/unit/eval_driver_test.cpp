@@ -181,14 +181,16 @@ TEST_F(EvalDriver, FiftyMoveScaling) {
 TEST_F(EvalDriver, PieceListsAndPawnFiles) {
     setup_fen("r3k2r/pp3ppp/8/3p4/2P5/8/PP3PPP/R3K2R w KQkq -");
     evaluate(-WIDE, WIDE);
-    EXPECT_EQ(es.white_pieces.count, 9);
-    EXPECT_EQ(es.black_pieces.count, 9);
+    // The lists hold the pieces and the king; the pawns are the pawn structure's.
+    EXPECT_EQ(es.white_pieces.count, 3);
+    EXPECT_EQ(es.black_pieces.count, 3);
     EXPECT_EQ(es.white_pieces.cells[0], A1);
-    EXPECT_EQ(es.white_pieces.cells[8], C4);
-    EXPECT_EQ(es.black_pieces.cells[0], D5);
-    EXPECT_EQ(es.black_pieces.cells[8], H8);
-    const std::array<std::int32_t, 10> white_rear = {8, 2, 2, 4, 8, 8, 2, 2, 2, 8};
-    const std::array<std::int32_t, 10> black_rear = {1, 7, 7, 1, 5, 1, 7, 7, 7, 1};
+    EXPECT_EQ(es.white_pieces.cells[1], E1);
+    EXPECT_EQ(es.white_pieces.cells[2], H1);
+    EXPECT_EQ(es.black_pieces.cells[0], A8);
+    EXPECT_EQ(es.black_pieces.cells[2], H8);
+    const std::array<std::int8_t, 10> white_rear = {8, 2, 2, 4, 8, 8, 2, 2, 2, 8};
+    const std::array<std::int8_t, 10> black_rear = {1, 7, 7, 1, 5, 1, 7, 7, 7, 1};
     EXPECT_EQ(es.white_rear_pawn, white_rear);
     EXPECT_EQ(es.black_rear_pawn, black_rear);
     EXPECT_EQ(es.white_queen_square, 0);

@@ -24,10 +24,10 @@ std::int32_t term_functions_sum(bool endgame) {
         white += king_shelter_term(WHITE);
         black += king_shelter_term(BLACK);
     }
-    const auto pieces = [endgame](const PieceList& list, int side) {
+    const auto pieces = [endgame](std::uint64_t men, int side) {
         std::int32_t sum = 0;
-        for (int i = 0; i < list.count; ++i) {
-            const int cell = list.cells[i];
+        for (; men != 0; men &= men - 1) {
+            const int cell = lowest_cell(men);
             switch (pos.board[cell] * side) {
                 case PAWN: sum += endgame ? pawn_term_eg(cell) : pawn_term_mg(cell); break;
                 case KNIGHT: sum += endgame ? knight_term_eg(cell, side) : knight_term_mg(cell, side); break;
@@ -40,8 +40,8 @@ std::int32_t term_functions_sum(bool endgame) {
         }
         return sum;
     };
-    white += pieces(es.white_pieces, WHITE);
-    black += pieces(es.black_pieces, BLACK);
+    white += pieces(pos.white_men, WHITE);
+    black += pieces(pos.black_men, BLACK);
     if (!endgame || pos.white_pawn_count > 3 || pos.black_pawn_count > 3) {
         white += knight_outpost_term(es.white_knight_1, WHITE) + knight_outpost_term(es.white_knight_2, WHITE);
         black += knight_outpost_term(es.black_knight_1, BLACK) + knight_outpost_term(es.black_knight_2, BLACK);

@@ -24,7 +24,6 @@
 // checked only up to its sixth) needs no exclusion: the square White checks
 // beyond can never be attacked by a pawn.
 #include <cstring>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -165,14 +164,6 @@ void walk(int depth, const std::string& origin, Tally& tally) {
         if (last_move_legal()) walk(depth - 1, origin, tally);
         unmake_move();
     }
-}
-
-std::vector<std::string> perft_fens() {
-    std::vector<std::string> fens;
-    std::ifstream file(test_data_path("perft.epd"));
-    for (std::string line; std::getline(file, line);)
-        if (line.find(';') != std::string::npos) fens.push_back(line.substr(0, line.find(';')));
-    return fens;
 }
 
 TEST(EvalSymmetry, PerftTreesScoreLikeTheirTwins) {
