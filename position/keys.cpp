@@ -60,7 +60,7 @@ void init_hash_keys() {
     }
     side_key = random64();
     for (int cell = 0; cell <= 98; ++cell) ep_key[cell] = random64();
-    ep_key[99] = 0;
+    ep_key[0] = ep_key[99] = 0;  // drawn all the same, so the keys after it stay as they were
     pos.hash_key = 0;
 }
 

@@ -2,9 +2,14 @@
 //
 // Everything derived from the board is kept incrementally: king squares, the
 // en-passant square, the fifty-move counter, the per-cell move counts that
-// stand for castling rights, the castled flags, material and counts, and the
-// key (updated by XOR on make, copied back on unmake).
+// stand for castling rights, the castled flags, material and counts, the sets
+// of men and the key (updated by XOR on make, copied back on unmake).
+//
+// Most moves take nothing, promote nothing and castle not: both routines do
+// the plain part for every move and leave captures, promotions and castling
+// to one branch each way.
 #include <cassert>
+#include <cstring>
 
 #include "position/position.h"
 
@@ -17,135 +22,177 @@ std::uint64_t piece_key(int piece, int cell) { return piece_square_key[key_row(p
 int castling_rook_from(int king_to, int castle) { return castle == 1 ? king_to + 1 : king_to - 2; }
 int castling_rook_to(int king_to, int castle) { return castle == 1 ? king_to - 1 : king_to + 1; }
 
+// The counts of one side, chosen by its sign.
+std::int32_t& material_of(int side) { return side == WHITE ? pos.white_material : pos.black_material; }
+std::int32_t& pawn_count_of(int side) { return side == WHITE ? pos.white_pawn_count : pos.black_pawn_count; }
+std::int32_t& piece_count_of(int side) { return side == WHITE ? pos.white_piece_count : pos.black_piece_count; }
+std::uint8_t& castled_of(int side) { return side == WHITE ? pos.white_castled : pos.black_castled; }
+
+// The man of kind captured of side leaves or comes back: its count and material.
+void count_man(int side, int captured, int sign) {
+    material_of(side) += sign * MATERIAL_VALUE[captured];
+    (captured == PAWN ? pawn_count_of(side) : piece_count_of(side)) += sign;
+}
+
+// The capture, promotion or castling part of make_move, once the board and the
+// sets of men have the plain move and c has moved. Returns what it changes in
+// the key.
+[[gnu::noinline]] std::uint64_t make_special(const Move& m, int c) {
+    std::uint64_t k = 0;
+    if (m.ep_victim > 0) {
+        pos.board[m.ep_victim] = EMPTY;
+        (c == WHITE ? pos.black_men : pos.white_men) ^= cell_bit(m.ep_victim);
+        k ^= piece_key(-c * PAWN, m.ep_victim);
+        count_man(-c, PAWN, -1);
+    } else if (m.captured != 0) {
+        (c == WHITE ? pos.black_men : pos.white_men) ^= cell_bit(m.to);
+        k ^= piece_key(-c * m.captured, m.to);
+        count_man(-c, m.captured, -1);
+        pos.fifty_move_counter = 0;
+    }
+    if (m.promotion != 0) {
+        pos.board[m.to] = c * m.promotion;
+        k ^= piece_key(c * PAWN, m.to) ^ piece_key(c * m.promotion, m.to);
+        ++piece_count_of(c);
+        --pawn_count_of(c);
+        material_of(c) += MATERIAL_VALUE[m.promotion] - MATERIAL_VALUE[PAWN];
+    } else if (m.castle != 0) {
+        const int rook_from = castling_rook_from(m.to, m.castle), rook_to = castling_rook_to(m.to, m.castle);
+        pos.board[rook_from] = EMPTY;
+        pos.board[rook_to] = c * ROOK;
+        (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(rook_from) | cell_bit(rook_to);
+        castled_of(c) = 1;
+        k ^= piece_key(c * ROOK, rook_from) ^ piece_key(c * ROOK, rook_to);
+    }
+    return k;
+}
+
+// The capture, promotion or castling part of unmake_move, after the plain part
+// has put the moved man back on from (a pawn for a promotion yet to be undone).
+[[gnu::noinline]] void unmake_special(const HistoryEntry& e, int c) {
+    if (e.ep_victim > 0) {
+        pos.board[e.ep_victim] = -c * PAWN;
+        (c == WHITE ? pos.black_men : pos.white_men) ^= cell_bit(e.ep_victim);
+        count_man(-c, PAWN, 1);
+    } else if (e.captured != 0) {
+        pos.board[e.to] = -c * e.captured;
+        (c == WHITE ? pos.black_men : pos.white_men) ^= cell_bit(e.to);
+        count_man(-c, e.captured, 1);
+    }
+    if (e.promotion != 0) {
+        pos.board[e.from] = c * PAWN;
+        ++pawn_count_of(c);
+        --piece_count_of(c);
+        material_of(c) -= MATERIAL_VALUE[e.promotion] - MATERIAL_VALUE[PAWN];
+    } else if (e.castle != 0) {
+        const int rook_from = castling_rook_from(e.to, e.castle), rook_to = castling_rook_to(e.to, e.castle);
+        pos.board[rook_from] = c * ROOK;
+        pos.board[rook_to] = EMPTY;
+        (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(rook_from) | cell_bit(rook_to);
+        castled_of(c) = 0;
+    }
+}
+
+// make_move and unmake_move for the side c that moves, one copy per colour so
+// that every choice by colour is settled when the code is compiled.
+// Nonzero when the move takes, promotes or castles: the bytes captured,
+// promotion, castle and ep_victim, read as one word (a capture en passant also
+// has captured set).
+template <typename Record>
+std::uint32_t special_bytes(const Record& r) {
+    std::uint32_t bytes;
+    std::memcpy(&bytes, &r.captured, sizeof bytes);
+    return bytes;
+}
+
+template <int c>
+void make_side(const Move& m) {
+    // Everything read before anything is written: the history entry shares the
+    // Position with the fields, and the compiler would read them again.
+    const int from = m.from, to = m.to;
+    const int piece = pos.board[from];
+    const int ep_square = pos.ep_square, fifty = pos.fifty_move_counter, count = pos.history_count;
+    const std::uint64_t key = pos.hash_key;
+    assert(piece != EMPTY && piece != OFF_BOARD && piece * c > 0);
+
+    // 1. Push what the move cannot reconstruct by itself: the key, the clock,
+    //    the en-passant square and the move's own fields.
+    HistoryEntry& e = pos.history[count];
+    e.key = key;
+    e.fifty = fifty;
+    std::memcpy(&e.from, &m.from, MOVE_FIELD_BYTES);
+    e.prev_ep_square = static_cast<std::int8_t>(ep_square);
+    pos.history_count = count + 1;
+    ++pos.ply;
+
+    // 2. The old en-passant square goes, the side changes.
+    std::uint64_t k = key ^ side_key ^ ep_key[ep_square];
+    pos.ep_square = 0;
+    pos.side_to_move = -c;
+
+    // 3. The man moves: board, set of men, key, move counts, clock.
+    pos.board[from] = EMPTY;
+    pos.board[to] = piece;
+    (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(from) | cell_bit(to);
+    k ^= piece_key(piece, from) ^ piece_key(piece, to);
+    ++pos.moved_count[from];
+    ++pos.moved_count[to];
+    pos.fifty_move_counter = fifty + 1;
+
+    // 4. A pawn resets the clock, and a double step leaves an en-passant square
+    //    behind whether or not an enemy pawn could use it; a king moves its square.
+    if (piece == c * PAWN) {
+        pos.fifty_move_counter = 0;
+        if (to - from == 20 * c) {
+            pos.ep_square = from + 10 * c;
+            k ^= ep_key[from + 10 * c];
+        }
+    } else if (piece == c * KING) {
+        (c == WHITE ? pos.white_king_square : pos.black_king_square) = to;
+    }
+
+    // 5. What was taken, a promotion, the rook of a castling.
+    if (special_bytes(m) != 0) k ^= make_special(m, c);
+    pos.hash_key = k;
+}
+
+template <int c>
+void unmake_side() {
+    const HistoryEntry& e = pos.history[--pos.history_count];
+    --pos.ply;
+    const int from = e.from, to = e.to;
+    pos.side_to_move = c;
+    pos.ep_square = e.prev_ep_square;
+    pos.fifty_move_counter = e.fifty;
+    pos.hash_key = e.key;
+
+    const int piece = pos.board[to];
+    pos.board[from] = piece;
+    pos.board[to] = EMPTY;
+    (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(from) | cell_bit(to);
+    --pos.moved_count[to];
+    --pos.moved_count[from];
+    if (piece == c * KING) (c == WHITE ? pos.white_king_square : pos.black_king_square) = from;
+
+    if (special_bytes(e) != 0) unmake_special(e, c);
+}
+
 }  // namespace
 
 void make_move(int index) {
     assert(index >= 0 && index < MOVE_STACK_SIZE);
     assert(pos.history_count >= 0 && pos.history_count < HISTORY_SIZE);
-    const Move& m = move_stack[index];
-    const int c = pos.side_to_move;
-    const int piece = pos.board[m.from];
-    std::uint64_t k = pos.hash_key;
-    std::uint64_t& own = c == WHITE ? pos.white_men : pos.black_men;
-    std::uint64_t& enemy = c == WHITE ? pos.black_men : pos.white_men;
-    assert(piece != EMPTY && piece != OFF_BOARD && piece * c > 0);
-
-    // 1-2. Push what the move cannot reconstruct by itself.
-    ++pos.ply;
-    pos.history[pos.history_count++] =
-        HistoryEntry{k, pos.fifty_move_counter, m.from, m.to, m.ep_victim, static_cast<std::int8_t>(pos.ep_square), m.captured,
-                     m.promotion, m.castle};
-
-    // 3. The old en-passant square goes.
-    if (pos.ep_square != 0) k ^= ep_key[pos.ep_square];
-    pos.ep_square = 0;
-
-    // 4. Move counts and the fifty-move counter.
-    ++pos.moved_count[m.from];
-    ++pos.moved_count[m.to];
-    pos.fifty_move_counter = (piece == c * PAWN || m.captured != 0) ? 0 : pos.fifty_move_counter + 1;
-
-    // 5-6. Lift the piece; a double step leaves an en-passant square behind,
-    // whether or not an enemy pawn could use it.
-    k ^= piece_key(piece, m.from);
-    if (piece == c * PAWN && m.to - m.from == 20 * c) {
-        pos.ep_square = m.from + 10 * c;
-        k ^= ep_key[pos.ep_square];
-    }
-
-    // 7. The capture, on the opponent's side.
-    if (m.ep_victim > 0) {
-        pos.board[m.ep_victim] = EMPTY;
-        enemy ^= cell_bit(m.ep_victim);
-        k ^= piece_key(-c * PAWN, m.ep_victim);
-        (c == WHITE ? pos.black_material : pos.white_material) -= MATERIAL_VALUE[PAWN];
-        --(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
-    } else if (m.captured != 0) {
-        k ^= piece_key(-c * m.captured, m.to);
-        enemy ^= cell_bit(m.to);
-        (c == WHITE ? pos.black_material : pos.white_material) -= MATERIAL_VALUE[m.captured];
-        if (m.captured == PAWN)
-            --(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
-        else
-            --(c == WHITE ? pos.black_piece_count : pos.white_piece_count);
-    }
-
-    // 8. The piece lands.
-    pos.board[m.to] = piece;
-    pos.board[m.from] = EMPTY;
-    own ^= cell_bit(m.from) | cell_bit(m.to);
-
-    // 9. A promotion changes the piece; a castling brings the rook along.
-    if (m.promotion != 0) {
-        pos.board[m.to] = c * m.promotion;
-        ++(c == WHITE ? pos.white_piece_count : pos.black_piece_count);
-        --(c == WHITE ? pos.white_pawn_count : pos.black_pawn_count);
-        (c == WHITE ? pos.white_material : pos.black_material) += MATERIAL_VALUE[m.promotion] - MATERIAL_VALUE[PAWN];
-    } else if (m.castle != 0) {
-        const int rook_from = castling_rook_from(m.to, m.castle), rook_to = castling_rook_to(m.to, m.castle);
-        pos.board[rook_from] = EMPTY;
-        pos.board[rook_to] = c * ROOK;
-        own ^= cell_bit(rook_from) | cell_bit(rook_to);
-        (c == WHITE ? pos.white_castled : pos.black_castled) = 1;
-        k ^= piece_key(c * ROOK, rook_from) ^ piece_key(c * ROOK, rook_to);
-    }
-
-    // 10-11. The piece now on m.to, the king square, the side.
-    k ^= piece_key(pos.board[m.to], m.to);
-    if (pos.board[m.to] == c * KING) (c == WHITE ? pos.white_king_square : pos.black_king_square) = m.to;
-    pos.side_to_move = -c;
-    k ^= side_key;
-    pos.hash_key = k;
+    if (pos.side_to_move == WHITE)
+        make_side<WHITE>(move_stack[index]);
+    else
+        make_side<BLACK>(move_stack[index]);
 }
 
 void unmake_move() {
     assert(pos.history_count > 0);
-    const HistoryEntry& e = pos.history[--pos.history_count];
-    --pos.ply;
-    pos.ep_square = e.prev_ep_square;
-    pos.fifty_move_counter = e.fifty;
-    pos.hash_key = e.key;
-
-    pos.board[e.from] = pos.board[e.to];
-    pos.board[e.to] = EMPTY;
-    pos.side_to_move = -pos.side_to_move;
-    const int c = pos.side_to_move;  // the side that had moved
-    std::uint64_t& own = c == WHITE ? pos.white_men : pos.black_men;
-    std::uint64_t& enemy = c == WHITE ? pos.black_men : pos.white_men;
-    own ^= cell_bit(e.from) | cell_bit(e.to);
-
-    // The captured piece comes back, en passant behind the destination.
-    if (e.ep_victim > 0 && e.captured == PAWN) {
-        pos.board[e.ep_victim] = -c * PAWN;
-        enemy ^= cell_bit(e.ep_victim);
-        ++(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
-        (c == WHITE ? pos.black_material : pos.white_material) += MATERIAL_VALUE[PAWN];
-    } else if (e.captured != 0) {
-        pos.board[e.to] = -c * e.captured;
-        enemy ^= cell_bit(e.to);
-        if (e.captured == PAWN)
-            ++(c == WHITE ? pos.black_pawn_count : pos.white_pawn_count);
-        else
-            ++(c == WHITE ? pos.black_piece_count : pos.white_piece_count);
-        (c == WHITE ? pos.black_material : pos.white_material) += MATERIAL_VALUE[e.captured];
-    }
-
-    --pos.moved_count[e.to];
-    --pos.moved_count[e.from];
-
-    if (e.castle != 0) {
-        pos.board[castling_rook_from(e.to, e.castle)] = c * ROOK;
-        pos.board[castling_rook_to(e.to, e.castle)] = EMPTY;
-        own ^= cell_bit(castling_rook_from(e.to, e.castle)) | cell_bit(castling_rook_to(e.to, e.castle));
-        (c == WHITE ? pos.white_castled : pos.black_castled) = 0;
-    }
-
-    if (e.promotion != 0) {
-        pos.board[e.from] = c * PAWN;
-        ++(c == WHITE ? pos.white_pawn_count : pos.black_pawn_count);
-        --(c == WHITE ? pos.white_piece_count : pos.black_piece_count);
-        (c == WHITE ? pos.white_material : pos.black_material) -= MATERIAL_VALUE[e.promotion] - MATERIAL_VALUE[PAWN];
-    } else if (pos.board[e.from] == c * KING) {
-        (c == WHITE ? pos.white_king_square : pos.black_king_square) = e.from;
-    }
+    // The side that had moved is the one not to move now.
+    if (pos.side_to_move == BLACK)
+        unmake_side<WHITE>();
+    else
+        unmake_side<BLACK>();
 }

@@ -33,8 +33,10 @@ bool same_squares(const ShortMove& m, int from, int to) { return m.from == from 
 
 int absolute(int piece) { return piece < 0 ? -piece : piece; }
 
-// A piece of the side that is not to move, never a border cell.
-bool holds_enemy(int code, int side) { return code != OFF_BOARD && code * side < 0; }
+// A piece of the side that is not to move, never a border cell: code * side is
+// -KING..-PAWN for an enemy man, 0 for an empty cell, above 0 for an own man and
+// +-OFF_BOARD for the border, so one unsigned comparison answers.
+bool holds_enemy(int code, int side) { return static_cast<unsigned>(code * side + KING) < KING; }
 
 // The next free record, or nullptr when the move stack is full: a list that
 // would run past the end is cut short there instead.
@@ -45,9 +47,30 @@ Move* new_record(int from, int to) {
     return &m;
 }
 
+// The quiet moves of one man while a list is built. A man whose square no hash
+// move or killer of the ply starts from scores every quiet move by its history
+// count, which is what add_quiet_move would find after its four comparisons.
+struct QuietScoring {
+    bool plain;                                 // no hash move or killer starts on the man's square
+    const std::array<std::int32_t, 100>* history;  // history_table row of the side and the man's square
+};
+
+// The square a hash move or killer starts from, as a set; every square for a
+// cell out of range, so that such a record is compared move by move.
+std::uint64_t start_bit(const ShortMove& m) { return m.from >= 0 && m.from < 120 ? cell_bit(m.from) : ~std::uint64_t{0}; }
+
+void add_quiet(int from, int to, QuietScoring scoring) {
+    if (!scoring.plain) {
+        add_quiet_move(from, to);
+        return;
+    }
+    if (move_count >= MOVE_STACK_SIZE) return;
+    move_stack[move_count++] = move_record(from, to, 0, 0, 0, 0, (*scoring.history)[to]);
+}
+
 // --- The moves of each kind of piece. --------------------------------------
 
-void pawn_moves(int from, int side) {
+void pawn_moves(int from, int side, QuietScoring scoring) {
     const bool promotes = side == WHITE ? from > 80 : from < 39;
     const bool at_home = side == WHITE ? from < 39 : from > 80;
     const int ahead = from + 10 * side;
@@ -55,17 +78,19 @@ void pawn_moves(int from, int side) {
         if (promotes) {
             add_promotions(from, ahead);
         } else {
-            add_quiet_move(from, ahead);
-            if (at_home && pos.board[ahead + 10 * side] == EMPTY) add_quiet_move(from, ahead + 10 * side);
+            add_quiet(from, ahead, scoring);
+            if (at_home && pos.board[ahead + 10 * side] == EMPTY) add_quiet(from, ahead + 10 * side, scoring);
         }
     }
-    for (const int to : {from + 11 * side, from + 9 * side}) {
-        if (!holds_enemy(pos.board[to], side)) continue;
-        if (promotes)
-            add_promotions(from, to);
-        else
-            add_capture_move(from, to);
-    }
+    // Captures, looked for only when an enemy man stands on one of the two squares.
+    if ((cell_bit(from + 11 * side) | cell_bit(from + 9 * side)) & men_of(-side))
+        for (const int to : {from + 11 * side, from + 9 * side}) {
+            if (!holds_enemy(pos.board[to], side)) continue;
+            if (promotes)
+                add_promotions(from, to);
+            else
+                add_capture_move(from, to);
+        }
 }
 
 // En-passant captures onto ep_square, from the right-hand side first.
@@ -83,12 +108,12 @@ void en_passant_moves(int side) {
 
 // One step to each offset: knights and the king.
 template <std::size_t N>
-void step_moves(int from, int side, const std::array<int, N>& steps) {
+void step_moves(int from, int side, const std::array<int, N>& steps, QuietScoring scoring) {
     for (const int step : steps) {
         const int to = from + step;
         const int code = pos.board[to];
         if (code == EMPTY)
-            add_quiet_move(from, to);
+            add_quiet(from, to, scoring);
         else if (holds_enemy(code, side))
             add_capture_move(from, to);
     }
@@ -97,10 +122,10 @@ void step_moves(int from, int side, const std::array<int, N>& steps) {
 // Along each ray: the free cells nearest first, then the first piece met if
 // it is the enemy's.
 template <std::size_t N>
-void ray_moves(int from, int side, const std::array<int, N>& rays) {
+void ray_moves(int from, int side, const std::array<int, N>& rays, QuietScoring scoring) {
     for (const int step : rays) {
         int to = from + step;
-        for (; pos.board[to] == EMPTY; to += step) add_quiet_move(from, to);
+        for (; pos.board[to] == EMPTY; to += step) add_quiet(from, to, scoring);
         if (holds_enemy(pos.board[to], side)) add_capture_move(from, to);
     }
 }
@@ -202,29 +227,34 @@ void generate_moves() {
     move_count = ply_start[ply];
     const int side = pos.side_to_move;
     bool en_passant_done = pos.ep_square == 0;
+    // The squares the hash move and this ply's killers start from (none: 0).
+    const std::uint64_t special_from = start_bit(hash_move) | start_bit(mate_killer[ply]) |
+                                       start_bit(killer_1[ply]) | start_bit(killer_2[ply]);
+    const auto& history = history_table[side + 1];
     // White's men from a1 upwards, Black's from h8 downwards.
     for (std::uint64_t men = men_of(side); men != 0;) {
         const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
         men ^= cell_bit(from);
         const int code = pos.board[from] * side;
         if (code <= 0 || code > KING) continue;  // a board edited by hand
+        const QuietScoring scoring{(special_from & cell_bit(from)) == 0, &history[from]};
         switch (code) {
             case PAWN:
-                pawn_moves(from, side);
+                pawn_moves(from, side, scoring);
                 if (!en_passant_done) {
                     en_passant_moves(side);
                     en_passant_done = true;
                 }
                 break;
-            case KNIGHT: step_moves(from, side, KNIGHT_STEPS); break;
-            case BISHOP: ray_moves(from, side, BISHOP_RAYS); break;
-            case ROOK: ray_moves(from, side, ROOK_RAYS); break;
+            case KNIGHT: step_moves(from, side, KNIGHT_STEPS, scoring); break;
+            case BISHOP: ray_moves(from, side, BISHOP_RAYS, scoring); break;
+            case ROOK: ray_moves(from, side, ROOK_RAYS, scoring); break;
             case QUEEN:
-                ray_moves(from, side, BISHOP_RAYS);
-                ray_moves(from, side, ROOK_RAYS);
+                ray_moves(from, side, BISHOP_RAYS, scoring);
+                ray_moves(from, side, ROOK_RAYS, scoring);
                 break;
             case KING:
-                step_moves(from, side, KING_STEPS);
+                step_moves(from, side, KING_STEPS, scoring);
                 castling_moves(side);
                 break;
         }

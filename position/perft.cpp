@@ -2,14 +2,18 @@
 // of move generation and make/unmake against published figures.
 #include "position/position.h"
 
-std::uint64_t perft(int depth) {
+[[gnu::flatten]] std::uint64_t perft(int depth) {
     if (depth <= 0) return 1;
     generate_moves();
     const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
+    const int checked = in_check(pos.side_to_move);
     std::uint64_t nodes = 0;
     for (int i = begin; i < end; ++i) {
         make_move(i);
-        if (last_move_legal()) nodes += depth == 1 ? 1 : perft(depth - 1);
+        if (depth == 1)
+            nodes += last_move_legal(checked);
+        else if (last_move_legal(checked))
+            nodes += perft(depth - 1);
         unmake_move();
     }
     return nodes;

@@ -3,6 +3,7 @@
 // make and unmake, the capture generator and the exchange evaluator.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
@@ -74,24 +75,28 @@ constexpr int MAX_PLY = 64;         // plies of one search line (per-ply tables)
 // for the deepest search line (a made move and at most one null move per ply).
 constexpr int GAME_PLY_LIMIT = HISTORY_SIZE - 3 * MAX_PLY;
 
-// What one made move or null move pushes; fields 3 to 9 copy the played Move.
+// What one made move or null move pushes; from to ep_victim copy the played
+// Move, in the same order (make_move copies them as one block).
 // Cells and codes fit a byte; the narrow fields keep the search line's entries
 // (and the repetition scan over their keys) in fewer cache lines.
 struct HistoryEntry {
     std::uint64_t key;            // hash_key before the move
     std::int32_t fifty;           // fifty_move_counter before the move
     std::int8_t from, to;         // 0 for a null move
-    std::int8_t ep_victim;        // cell of the pawn taken en passant, else 0
-    std::int8_t prev_ep_square;   // ep_square before the move
     std::int8_t captured;         // absolute code of the captured piece (1 en passant), else 0
     std::int8_t promotion;        // absolute code of the promotion piece, else 0
     std::int8_t castle;           // 1 king side, 2 queen side, else 0
+    std::int8_t ep_victim;        // cell of the pawn taken en passant, else 0
+    std::int8_t prev_ep_square;   // ep_square before the move
 };
 static_assert(sizeof(HistoryEntry) == 24);
 
 struct Position {
     std::array<std::int32_t, 120> board;
     std::int32_t side_to_move;  // WHITE or BLACK
+    // Depth below the search root. Kept apart from history_count, which make and
+    // unmake change with it: stores to both at once would be merged.
+    std::int32_t ply;
     std::int32_t white_king_square, black_king_square;
     std::int32_t ep_square;  // square passed over by the last double step, else 0
     // 1 once the side has castled in the current line; load_fen also sets it for
@@ -112,7 +117,6 @@ struct Position {
     std::uint64_t white_men, black_men;
     std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
     std::int32_t history_count;                      // next entry is pushed here
-    std::int32_t ply;                                // depth below the search root
 };
 
 extern Position pos;  // the one game state of the process
@@ -227,7 +231,7 @@ constexpr std::array<std::int32_t, 120> INITIAL_BOARD = make_initial_board();
 // Row r serves piece code r - 7; cells 0..98 are filled.
 extern std::array<std::array<std::uint64_t, 100>, 14> piece_square_key;
 extern std::uint64_t side_key;                 // XORed in when White is to move
-extern std::array<std::uint64_t, 100> ep_key;  // XORed in for the en-passant square
+extern std::array<std::uint64_t, 100> ep_key;  // XORed in for the en-passant square; 0 at cell 0 (none)
 
 constexpr int key_row(int piece) { return piece + 7; }
 
@@ -278,6 +282,15 @@ struct Move {
     std::int32_t score;     // ordering score, larger first; -32000 once tried
 };
 static_assert(sizeof(Move) == 12);
+// The fields from .. ep_victim of a Move and of a HistoryEntry, in one order.
+constexpr std::size_t MOVE_FIELD_BYTES = 6;
+static_assert(offsetof(Move, ep_victim) - offsetof(Move, from) == MOVE_FIELD_BYTES - 1);
+static_assert(offsetof(HistoryEntry, ep_victim) - offsetof(HistoryEntry, from) == MOVE_FIELD_BYTES - 1);
+static_assert(offsetof(Move, captured) - offsetof(Move, from) == 2 && offsetof(Move, promotion) - offsetof(Move, from) == 3 &&
+              offsetof(Move, castle) - offsetof(Move, from) == 4);
+static_assert(offsetof(HistoryEntry, captured) - offsetof(HistoryEntry, from) == 2 &&
+              offsetof(HistoryEntry, promotion) - offsetof(HistoryEntry, from) == 3 &&
+              offsetof(HistoryEntry, castle) - offsetof(HistoryEntry, from) == 4);
 
 // A move record from plain integers (cells 0..119, codes 0..6).
 constexpr Move move_record(int from, int to, int captured, int promotion, int castle, int ep_victim,
@@ -308,6 +321,11 @@ extern std::int32_t move_count;  // next free record while a list is built
 int is_attacked(int cell, int side);  // 1 when a piece of side attacks cell
 int in_check(int side);               // 1 when side's king is attacked
 int last_move_legal();                // 1 when the side that just moved left its king safe
+// The same answer, sooner, when the caller knows whether the side that moved was
+// in check before its move (1) or not (0): out of check, a man that is not the
+// king and took nothing en passant can only have opened the one line from its
+// king through the square it left.
+int last_move_legal(int mover_was_in_check);
 
 // Move generation (movegen.cpp): all pseudo-legal moves of the side to move into
 // the list of pos.ply, scored for ordering. The add_ helpers append at move_count.

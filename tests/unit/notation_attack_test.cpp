@@ -183,13 +183,15 @@ bool attacked_by_generation(int cell, int side) {
     pos.board[cell] = -side * KNIGHT;
     pos.side_to_move = side;
     pos.ep_square = 0;
-    generate_moves();  // the list of this ply, which the callers do not hold
+    compute_hash_key();  // the sets of men follow the board
+    generate_moves();    // the list of this ply, which the callers do not hold
     bool hit = false;
     for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
         if (move_stack[i].to == cell && move_stack[i].captured != 0) hit = true;
     pos.board[cell] = saved_piece;
     pos.side_to_move = saved_side;
     pos.ep_square = saved_ep;
+    compute_hash_key();
     return hit;
 }
 

@@ -75,18 +75,23 @@ Snapshot snapshot() {
 }
 
 // A perft walk that stops at the first move after which a derived field is
-// wrong, or after whose unmake the position differs. Returns the legal leaves.
+// wrong, after which the legality test that knows the mover's check disagrees
+// with the plain one, or after whose unmake the position differs. Returns the
+// legal leaves.
 std::uint64_t checked_walk(int depth, std::string& fault) {
     generate_moves();
     const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
     std::uint64_t nodes = 0;
     const Snapshot before = snapshot();
+    const int checked = in_check(pos.side_to_move);
     for (int i = begin; i < end && fault.empty(); ++i) {
         char text[16];
         xboard_move_text(move_stack[i], text);
         make_move(i);
         if (pos.hash_key != board_key()) fault = std::string("key after ") + text;
         if (const char* what = position_fault(); what && fault.empty()) fault = std::string(what) + " after " + text;
+        if (fault.empty() && last_move_legal(checked) != last_move_legal())
+            fault = std::string("legality knowing the check after ") + text;
         if (fault.empty() && last_move_legal()) nodes += depth == 1 ? 1 : checked_walk(depth - 1, fault);
         unmake_move();
         if (fault.empty() && !(snapshot() == before)) fault = std::string("unmake of ") + text;
