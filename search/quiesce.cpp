@@ -20,30 +20,6 @@ static bool delta_pruning_sound() {
 
 static std::int32_t absolute(std::int32_t piece) { return piece < 0 ? -piece : piece; }
 
-// The key of the position after m, a move of the capture list (a capture or a
-// queen promotion: no castling, no en passant, no double step), as make_move
-// would leave it.
-static std::uint64_t key_after_capture(const Move& m) {
-    const int c = pos.side_to_move;
-    const int piece = pos.board[m.from];
-    std::uint64_t k = pos.hash_key ^ side_key ^ piece_square_key[key_row(piece)][m.from];
-    if (pos.ep_square != 0) k ^= ep_key[pos.ep_square];
-    if (m.captured != 0) k ^= piece_square_key[key_row(-c * m.captured)][m.to];
-    const int lands = m.promotion != 0 ? c * m.promotion : piece;
-    return k ^ piece_square_key[key_row(lands)][m.to];
-}
-
-// Every child of the node evaluates first thing: the cache slots of all of
-// them start loading at once, long before the first child needs its own (the
-// slot is the one eval_cache_prefetch loads for a key). A wrong guess would
-// cost time, never a result.
-static void prefetch_child_evaluations() {
-    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i) {
-        const std::uint64_t key = key_after_capture(move_stack[i]);
-        __builtin_prefetch(&eval_cache[static_cast<std::uint32_t>(key) & (EVAL_CACHE_ENTRIES - 1)]);
-    }
-}
-
 std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t check_state) {
     // 1. Count the node; its line is empty until a move raises best.
     count_one(qnodes);
@@ -66,7 +42,6 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
 
     // 7-8. Captures and queen promotions, in check or not.
     generate_captures();
-    prefetch_child_evaluations();
     const bool delta_ok = check == 0 && delta_pruning_sound();
     std::int32_t best = eval > alpha ? eval : alpha;
 
@@ -80,6 +55,7 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
                 continue;
         }
         make_move(index);
+        eval_cache_prefetch();
         if (!last_move_legal()) {
             unmake_move();
             continue;
