@@ -70,7 +70,8 @@ void add_quiet(int from, int to, QuietScoring scoring) {
 
 // --- The moves of each kind of piece. --------------------------------------
 
-void pawn_moves(int from, int side, QuietScoring scoring) {
+template <int side>
+void pawn_moves(int from, QuietScoring scoring) {
     const bool promotes = side == WHITE ? from > 80 : from < 39;
     const bool at_home = side == WHITE ? from < 39 : from > 80;
     const int ahead = from + 10 * side;
@@ -94,7 +95,8 @@ void pawn_moves(int from, int side, QuietScoring scoring) {
 }
 
 // En-passant captures onto ep_square, from the right-hand side first.
-void en_passant_moves(int side) {
+template <int side>
+void en_passant_moves() {
     const int target = pos.ep_square;
     for (const int from : {target - 9 * side, target - 11 * side}) {
         if (pos.board[from] != side * PAWN) continue;
@@ -107,8 +109,8 @@ void en_passant_moves(int side) {
 }
 
 // One step to each offset: knights and the king.
-template <std::size_t N>
-void step_moves(int from, int side, const std::array<int, N>& steps, QuietScoring scoring) {
+template <int side, std::size_t N>
+void step_moves(int from, const std::array<int, N>& steps, QuietScoring scoring) {
     for (const int step : steps) {
         const int to = from + step;
         const int code = pos.board[to];
@@ -121,8 +123,8 @@ void step_moves(int from, int side, const std::array<int, N>& steps, QuietScorin
 
 // Along each ray: the free cells nearest first, then the first piece met if
 // it is the enemy's.
-template <std::size_t N>
-void ray_moves(int from, int side, const std::array<int, N>& rays, QuietScoring scoring) {
+template <int side, std::size_t N>
+void ray_moves(int from, const std::array<int, N>& rays, QuietScoring scoring) {
     for (const int step : rays) {
         int to = from + step;
         for (; pos.board[to] == EMPTY; to += step) add_quiet(from, to, scoring);
@@ -133,7 +135,8 @@ void ray_moves(int from, int side, const std::array<int, N>& rays, QuietScoring 
 // Castling from the king's home square. The squares the king starts on and
 // passes over must not be attacked; whether it lands in check is left to the
 // legality test after the move, like every other move.
-void castling_moves(int side) {
+template <int side>
+void castling_moves() {
     const int king = side == WHITE ? E1 : E8;
     if (pos.moved_count[king] != 0) return;
     const int enemy = -side;
@@ -153,6 +156,9 @@ void castling_moves(int side) {
 }
 
 constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};
+// The squares next to a cell along the diagonals, and along its rank and file.
+constexpr std::array<std::uint64_t, 120> DIAGONAL_NEIGHBOURS = make_reach({9, -9, 11, -11}, 4, false);
+constexpr std::array<std::uint64_t, 120> STRAIGHT_NEIGHBOURS = make_reach({1, -1, 10, -10}, 4, false);
 constexpr std::array<int, 8> KING_STEPS = {1, -1, 9, -9, 10, -10, 11, -11};
 constexpr std::array<int, 4> BISHOP_RAYS = {9, -9, 11, -11};
 constexpr std::array<int, 4> ROOK_RAYS = {1, -1, 10, -10};
@@ -220,19 +226,19 @@ void add_promotions(int from, int to) {
     }
 }
 
-void generate_moves() {
-    const int ply = pos.ply;
-    assert(ply >= 0 && ply < MAX_PLY);
-    if (ply < 0 || ply >= MAX_PLY) return;  // no list can be stored past the last ply
-    move_count = ply_start[ply];
-    const int side = pos.side_to_move;
+namespace {
+
+// The list of generate_moves for the side to move, one copy per colour.
+template <int side>
+void generate_side(int ply) {
     bool en_passant_done = pos.ep_square == 0;
     // The squares the hash move and this ply's killers start from (none: 0).
     const std::uint64_t special_from = start_bit(hash_move) | start_bit(mate_killer[ply]) |
                                        start_bit(killer_1[ply]) | start_bit(killer_2[ply]);
     const auto& history = history_table[side + 1];
+    const std::uint64_t own = men_of(side);
     // White's men from a1 upwards, Black's from h8 downwards.
-    for (std::uint64_t men = men_of(side); men != 0;) {
+    for (std::uint64_t men = own; men != 0;) {
         const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
         men ^= cell_bit(from);
         const int code = pos.board[from] * side;
@@ -240,24 +246,47 @@ void generate_moves() {
         const QuietScoring scoring{(special_from & cell_bit(from)) == 0, &history[from]};
         switch (code) {
             case PAWN:
-                pawn_moves(from, side, scoring);
+                pawn_moves<side>(from, scoring);
                 if (!en_passant_done) {
-                    en_passant_moves(side);
+                    en_passant_moves<side>();
                     en_passant_done = true;
                 }
                 break;
-            case KNIGHT: step_moves(from, side, KNIGHT_STEPS, scoring); break;
-            case BISHOP: ray_moves(from, side, BISHOP_RAYS, scoring); break;
-            case ROOK: ray_moves(from, side, ROOK_RAYS, scoring); break;
+            // A man whose every first square is held by its own side has no
+            // move, and its steps and rays are not looked along.
+            case KNIGHT:
+                if (KNIGHT_REACH[from] & ~own) step_moves<side>(from, KNIGHT_STEPS, scoring);
+                break;
+            case BISHOP:
+                if (DIAGONAL_NEIGHBOURS[from] & ~own) ray_moves<side>(from, BISHOP_RAYS, scoring);
+                break;
+            case ROOK:
+                if (STRAIGHT_NEIGHBOURS[from] & ~own) ray_moves<side>(from, ROOK_RAYS, scoring);
+                break;
             case QUEEN:
-                ray_moves(from, side, BISHOP_RAYS, scoring);
-                ray_moves(from, side, ROOK_RAYS, scoring);
+                if (KING_REACH[from] & ~own) {
+                    ray_moves<side>(from, BISHOP_RAYS, scoring);
+                    ray_moves<side>(from, ROOK_RAYS, scoring);
+                }
                 break;
             case KING:
-                step_moves(from, side, KING_STEPS, scoring);
-                castling_moves(side);
+                if (KING_REACH[from] & ~own) step_moves<side>(from, KING_STEPS, scoring);
+                castling_moves<side>();
                 break;
         }
     }
+}
+
+}  // namespace
+
+void generate_moves() {
+    const int ply = pos.ply;
+    assert(ply >= 0 && ply < MAX_PLY);
+    if (ply < 0 || ply >= MAX_PLY) return;  // no list can be stored past the last ply
+    move_count = ply_start[ply];
+    if (pos.side_to_move == WHITE)
+        generate_side<WHITE>(ply);
+    else
+        generate_side<BLACK>(ply);
     ply_start[ply + 1] = move_count;
 }
