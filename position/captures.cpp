@@ -9,6 +9,7 @@
 
 #include "position/ordering_tables.h"
 #include "position/position.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ constexpr std::int32_t CAPTURE_QUEEN_BONUS = 15000;    // added to the capture s
 
 constexpr std::array<int, 8> KNIGHT_STEPS = {-21, -19, -12, -8, 8, 12, 19, 21};
 constexpr std::array<int, 8> KING_STEPS = {1, -1, 9, -9, -10, 10, -11, 11};
-constexpr std::array<int, 4> BISHOP_RAYS = {9, -9, -11, 11};
-constexpr std::array<int, 4> ROOK_RAYS = {1, -1, -10, 10};
-constexpr std::array<int, 8> QUEEN_RAYS = {1, -1, 9, -9, -10, 10, -11, 11};
 
 int absolute(int piece) { return piece < 0 ? -piece : piece; }
 
@@ -49,8 +47,13 @@ void add_queen_promotion(int from, int to) {
     move_stack[at].score += capture ? CAPTURE_QUEEN_BONUS : QUIET_QUEEN_BONUS;
 }
 
-void pawn_captures(int from, int side) {
+// The squares a pawn of each side takes on from a cell: [0] Black's, [1] White's.
+constexpr std::array<std::array<std::uint64_t, 120>, 2> PAWN_TAKES = {make_reach({-11, -9}, 2, false),
+                                                                      make_reach({11, 9}, 2, false)};
+
+void pawn_captures(int from, int side, std::uint64_t enemy) {
     const bool promotes = side == WHITE ? from > 80 : from < 39;
+    if (!promotes && (PAWN_TAKES[side == WHITE][from] & enemy) == 0) return;
     if (promotes && pos.board[from + 10 * side] == EMPTY) add_queen_promotion(from, from + 10 * side);
     for (const int to : {from + 11 * side, from + 9 * side}) {
         if (!holds_enemy(pos.board[to], side)) continue;
@@ -67,13 +70,13 @@ void step_captures(int from, int side, const std::array<int, N>& steps) {
         if (holds_enemy(pos.board[from + step], side)) add_capture(from, from + step);
 }
 
-template <std::size_t N>
-void ray_captures(int from, int side, const std::array<int, N>& rays) {
-    for (const int step : rays) {
-        int to = from + step;
-        while (pos.board[to] == EMPTY) to += step;
-        if (holds_enemy(pos.board[to], side)) add_capture(from, to);
-    }
+// Along each step in turn, the first man met, when it is the enemy's.
+template <int... STEPS>
+void ray_captures(int from, int side, std::uint64_t occupied) {
+    const auto along = [&](int to) {
+        if (to != 0 && holds_enemy(pos.board[to], side)) add_capture(from, to);
+    };
+    (along(first_man_along<STEPS>(from, occupied)), ...);
 }
 
 }  // namespace
@@ -84,7 +87,7 @@ void generate_captures() {
     if (ply < 0 || ply >= MAX_PLY) return;
     move_count = ply_start[ply];
     const int side = pos.side_to_move;
-    const std::uint64_t enemy = men_of(-side);
+    const std::uint64_t enemy = men_of(-side), occupied = pos.white_men | pos.black_men;
     // White's men from a1 upwards, Black's from h8 downwards.
     for (std::uint64_t men = men_of(side); men != 0;) {
         const int from = side == WHITE ? lowest_cell(men) : highest_cell(men);
@@ -93,18 +96,19 @@ void generate_captures() {
         if (code <= 0 || code > KING) continue;  // a board edited by hand
         // A piece with no enemy man within its reach has nothing to take.
         switch (code) {
-            case PAWN: pawn_captures(from, side); break;
+            case PAWN: pawn_captures(from, side, enemy); break;
             case KNIGHT:
                 if (KNIGHT_REACH[from] & enemy) step_captures(from, side, KNIGHT_STEPS);
                 break;
             case BISHOP:
-                if (DIAGONAL_LINES[from] & enemy) ray_captures(from, side, BISHOP_RAYS);
+                if (DIAGONAL_LINES[from] & enemy) ray_captures<9, -9, -11, 11>(from, side, occupied);
                 break;
             case ROOK:
-                if (STRAIGHT_LINES[from] & enemy) ray_captures(from, side, ROOK_RAYS);
+                if (STRAIGHT_LINES[from] & enemy) ray_captures<1, -1, -10, 10>(from, side, occupied);
                 break;
             case QUEEN:
-                if ((DIAGONAL_LINES[from] | STRAIGHT_LINES[from]) & enemy) ray_captures(from, side, QUEEN_RAYS);
+                if ((DIAGONAL_LINES[from] | STRAIGHT_LINES[from]) & enemy)
+                    ray_captures<1, -1, 9, -9, -10, 10, -11, 11>(from, side, occupied);
                 break;
             case KING:
                 if (KING_REACH[from] & enemy) step_captures(from, side, KING_STEPS);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "position/position.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -47,34 +48,43 @@ int first_along(int cell, int step, int* where) {
     return pos.board[at];
 }
 
-void collect_attackers(int to, AttackerList& white, AttackerList& black) {
+// The slider of the given kinds (besides the queen) first met along STEP from
+// the target, among occupied, joins its side's list.
+template <int STEP>
+void slider_along(int to, std::uint64_t occupied, int slider, int look, AttackerList& white,
+                  AttackerList& black) {
+    const int at = first_man_along<STEP>(to, occupied);
+    if (at == 0) return;
+    const int piece = pos.board[at];
+    const int kind = absolute(piece);
+    if (kind == slider || kind == QUEEN) list_of(piece, white, black).add(look, STEP, at);
+}
+
+// occupied: the men on the board, the capturing piece lifted.
+void collect_attackers(int to, std::uint64_t occupied, AttackerList& white, AttackerList& black) {
     // Pawns, then knights, then sliders along diagonals and lines, then kings.
     if (pos.board[to - 9] == PAWN) white.add(LOOK_NONE, 0, to - 9);
     if (pos.board[to - 11] == PAWN) white.add(LOOK_NONE, 0, to - 11);
     if (pos.board[to + 9] == -PAWN) black.add(LOOK_NONE, 0, to + 9);
     if (pos.board[to + 11] == -PAWN) black.add(LOOK_NONE, 0, to + 11);
-    for (const int step : {-21, -19, -12, -8, 8, 12, 19, 21}) {
-        const int piece = pos.board[to + step];
-        if (piece == KNIGHT || piece == -KNIGHT) list_of(piece, white, black).add(LOOK_NONE, 0, to + step);
-    }
-    for (const int step : {9, -9, -11, 11}) {
-        int at = 0;
-        const int piece = first_along(to, step, &at);
-        const int kind = absolute(piece);
-        if (piece != OFF_BOARD && (kind == BISHOP || kind == QUEEN))
-            list_of(piece, white, black).add(LOOK_DIAGONAL, step, at);
-    }
-    for (const int step : {1, -1, -10, 10}) {
-        int at = 0;
-        const int piece = first_along(to, step, &at);
-        const int kind = absolute(piece);
-        if (piece != OFF_BOARD && (kind == ROOK || kind == QUEEN))
-            list_of(piece, white, black).add(LOOK_STRAIGHT, step, at);
-    }
-    for (const int step : {1, -1, 9, -9, -10, 10, -11, 11}) {
-        const int piece = pos.board[to + step];
-        if (piece == KING || piece == -KING) list_of(piece, white, black).add(LOOK_NONE, 0, to + step);
-    }
+    if (KNIGHT_REACH[to] & occupied)
+        for (const int step : {-21, -19, -12, -8, 8, 12, 19, 21}) {
+            const int piece = pos.board[to + step];
+            if (piece == KNIGHT || piece == -KNIGHT)
+                list_of(piece, white, black).add(LOOK_NONE, 0, to + step);
+        }
+    slider_along<9>(to, occupied, BISHOP, LOOK_DIAGONAL, white, black);
+    slider_along<-9>(to, occupied, BISHOP, LOOK_DIAGONAL, white, black);
+    slider_along<-11>(to, occupied, BISHOP, LOOK_DIAGONAL, white, black);
+    slider_along<11>(to, occupied, BISHOP, LOOK_DIAGONAL, white, black);
+    slider_along<1>(to, occupied, ROOK, LOOK_STRAIGHT, white, black);
+    slider_along<-1>(to, occupied, ROOK, LOOK_STRAIGHT, white, black);
+    slider_along<-10>(to, occupied, ROOK, LOOK_STRAIGHT, white, black);
+    slider_along<10>(to, occupied, ROOK, LOOK_STRAIGHT, white, black);
+    // A king next to the target, unless it is the capturing piece.
+    const int white_king = pos.white_king_square, black_king = pos.black_king_square;
+    if (cells_touch(to, white_king) && (occupied & cell_bit(white_king))) white.add(LOOK_NONE, 0, white_king);
+    if (cells_touch(to, black_king) && (occupied & cell_bit(black_king))) black.add(LOOK_NONE, 0, black_king);
 }
 
 // Index of the cheapest attacker (the earliest among equals); its value in *value.
@@ -112,7 +122,7 @@ int static_exchange(int from, int to) {
     pos.board[from] = EMPTY;  // opens the lines through the capturing piece
 
     AttackerList white, black;
-    collect_attackers(to, white, black);
+    collect_attackers(to, (pos.white_men | pos.black_men) & ~cell_bit(from), white, black);
     AttackerList& mine = mover == WHITE ? white : black;
     AttackerList& theirs = mover == WHITE ? black : white;
     if (theirs.count == 0) {

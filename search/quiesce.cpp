@@ -20,7 +20,7 @@ static bool delta_pruning_sound() {
 
 static std::int32_t absolute(std::int32_t piece) { return piece < 0 ? -piece : piece; }
 
-std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
+std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t check_state) {
     // 1. Count the node; its line is empty until a move raises best.
     count_one(qnodes);
     pv[pos.ply][0].from = 0;
@@ -37,7 +37,7 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth) 
     //      capture line has grown long. A node in check never stands pat.
     const std::int32_t eval = evaluate(alpha, beta);
     if (pos.ply > MAX_PLY - 1) return eval;
-    const int check = in_check(pos.side_to_move);
+    const int check = check_state == 2 ? in_check(pos.side_to_move) : check_state;
     if (check == 0 && (eval >= beta || depth < QUIESCE_DEPTH_LIMIT)) return eval;
 
     // 7-8. Captures and queen promotions, in check or not.

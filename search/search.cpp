@@ -145,7 +145,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     const std::int32_t c = check_state == 2 ? in_check(pos.side_to_move) : check_state;
 
     // 3-4. The horizon and the end of the per-ply tables.
-    if (c == 0 && depth < 2) return quiesce(alpha, beta, 0);
+    if (c == 0 && depth < 2) return quiesce(alpha, beta, 0, 0);
     if (p > MAX_PLY - 1) return evaluate(alpha, beta);
 
     // 5-6. Draws: one repetition is enough, and the fifty-move rule.
@@ -194,7 +194,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
             !beta_mating) {
             const std::int32_t margin = beta - RAZOR_MARGIN - RAZOR_MARGIN_PER_DEPTH * depth;
             if (eval < margin) {
-                const std::int32_t v = quiesce(margin - 1, margin, 0);
+                const std::int32_t v = quiesce(margin - 1, margin, 0, 0);
                 if (v < margin) {
                     ++razor_count;
                     return v;

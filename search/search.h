@@ -71,7 +71,10 @@ extern std::int32_t current_move_score;  // ordering score of the last move pick
 
 constexpr int NO_MOVE = -1;
 // Index of the untried move of the current ply with the highest score (the
-// earliest among equals), marked tried; NO_MOVE when none is left.
+// earliest among equals), marked tried (score -32000; a move scored -32000 or
+// less counts as tried); NO_MOVE when none is left. Between one generation of a
+// ply's list and the next, its scores change only through these picks: the
+// picks remember the list from one call to the next.
 int pick_next_move();
 void update_history(int from, int to, int amount, bool age);
 void update_killers(int from, int to, int score, int captured, int promotion);
@@ -158,8 +161,9 @@ std::int32_t verify_later_move(std::int32_t score, std::int32_t alpha, std::int3
                                std::int32_t gives_check);
 // The opponent's replies at ply 1 (reply_search.cpp).
 std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
-// Captures and queen promotions below the horizon (quiesce.cpp).
-std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth);
+// Captures and queen promotions below the horizon (quiesce.cpp). check_state:
+// 0 not in check, 1 in check, 2 unknown (as for search).
+std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t check_state = 2);
 
 // ---------------------------------------------------------------------------
 // The opening book (book.cpp): six built-in replies to the first move, or a

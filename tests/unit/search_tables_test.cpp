@@ -1,5 +1,7 @@
 // The transposition table and the move-ordering tables: probe and store, picking
 // moves, history ageing, killers.
+#include <vector>
+
 #include "tests/support/search_fixture.h"
 
 namespace {
@@ -209,6 +211,77 @@ TEST_F(MoveOrdering, TriedMovesAreNeverPickedAgain) {
     EXPECT_EQ(current_move_score, 77);
     make_list({});
     EXPECT_EQ(pick_next_move(), NO_MOVE);
+}
+
+// The picks against a plain scan of a copy of the scores, over many lists: short
+// and long, with ties, with scores too large for a compact key and with moves
+// already marked tried; a list abandoned half-way and a new one made in its
+// place, with the same bounds or others; and the lists of deeper plies picked
+// between the picks of a ply, as the search does.
+TEST_F(MoveOrdering, PicksAsAPlainScanWould) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    const auto random_score = [&]() -> std::int32_t {
+        switch (next(8)) {
+            case 0: return 0;
+            case 1: return 1830000;
+            case 2: return -31999;
+            case 3: return next(30) == 0 ? -32000 : 7;
+            case 4: return next(40) == 0 ? 9000000 + static_cast<std::int32_t>(next(5)) : 1900000;
+            default: return static_cast<std::int32_t>(next(2000)) - 100;
+        }
+    };
+    struct Ply {
+        std::vector<std::int32_t> scores;  // the reference copy
+    };
+    std::array<Ply, 3> plies;
+    const auto new_list = [&](int ply) {
+        static constexpr std::array<int, 12> LENGTHS = {0, 1, 5, 8, 9, 12, 33, 40, 255, 256, 257, 300};
+        const int n = next(3) == 0 ? LENGTHS[next(LENGTHS.size())] : static_cast<int>(next(45));
+        if (ply == 0) ply_start[0] = 0;
+        ply_start[ply + 1] = ply_start[ply] + n;
+        plies[ply].scores.clear();
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t score = random_score();
+            move_stack[ply_start[ply] + i] = move_record(21 + i % 78, 21, 0, 0, 0, 0, score);
+            plies[ply].scores.push_back(score);
+        }
+    };
+    // One pick at ply against the reference; false once the list is done.
+    const auto pick_and_compare = [&](int ply) {
+        pos.ply = ply;
+        auto& scores = plies[ply].scores;
+        int expected = NO_MOVE;
+        for (int i = 0; i < static_cast<int>(scores.size()); ++i)
+            if (scores[i] > -32000 && (expected == NO_MOVE || scores[i] > scores[expected])) expected = i;
+        const int picked = pick_next_move();
+        if (expected == NO_MOVE) {
+            EXPECT_EQ(picked, NO_MOVE);
+            return false;
+        }
+        EXPECT_EQ(picked, ply_start[ply] + expected);
+        EXPECT_EQ(current_move_score, scores[expected]);
+        scores[expected] = -32000;
+        return picked == ply_start[ply] + expected;
+    };
+    for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+        new_list(0);
+        const int picks = next(4) == 0 ? 1000 : static_cast<int>(next(12));
+        for (int k = 0; k < picks && pick_and_compare(0); ++k) {
+            if (next(2) != 0) continue;
+            new_list(1);  // a child's list, picked from in part, and sometimes its child's
+            for (int j = static_cast<int>(next(6)); j > 0 && pick_and_compare(1); --j)
+                if (next(3) == 0) {
+                    new_list(2);
+                    for (int i = static_cast<int>(next(4)); i > 0 && pick_and_compare(2); --i) {
+                    }
+                }
+        }
+    }
+    pos.ply = 0;
 }
 
 TEST_F(MoveOrdering, HistoryAgesOnlyAboveTheLimit) {
