@@ -1,23 +1,31 @@
-# cmake/optimise.cmake: link-time and profile-guided optimisation of the engine.
+# cmake/optimise.cmake: how the engine is optimised beyond -O3.
 #
 #   TAVRENA_LTO  the whole program is optimised at link time.
-#   TAVRENA_PGO  the engine is compiled with a profile of its own bench: the build
-#                first makes an instrumented copy of the engine and the tools in
-#                BUILD/pgo/build, runs its bench and perft there (under Wine for
-#                the Windows programs), and compiles the real objects with the
-#                counts it wrote to BUILD/pgo/profile. Nothing of it is kept in
-#                the source tree; a change of any source makes a fresh profile.
+#   TAVRENA_PGO  the engine is compiled with a profile of its own bench and perft:
+#                the build first makes an instrumented copy of the engine and the
+#                tools in BUILD/pgo/build, runs `tavrena-bench 8` and
+#                `tavrena-perft 5` there (under Wine for the Windows programs),
+#                and compiles the real objects with the counts they wrote to
+#                BUILD/pgo/profile. Nothing of it is kept in the source tree; a
+#                change of any source makes a fresh profile. GCC and Clang both
+#                do it (Clang with llvm-profdata, which merges the counts).
+#   TAVRENA_PIE  the Linux programs are position-independent, the compiler's own
+#                default (ON). OFF links them at a fixed address, so that a table
+#                is read with its address inside the instruction, not through one
+#                more register: about 5 % fewer instructions in the bench and 7 %
+#                in perft. The Windows programs are not affected.
 #
-# Neither changes what the engine computes, only how fast: the bench node counts
-# stay those of a plain build. The release, win64 and win32 presets use link-time
-# optimisation only: measured side by side on the bench, the profile made the
-# search slower (about 8 % on an AMD EPYC), though perft some 10 % faster.
-# `cmake --preset release -DTAVRENA_PGO=ON` builds with it.
+# None of them changes what the engine computes, only how fast: the bench node
+# counts stay those of a plain build. The release preset (Clang) uses all three.
+# The win64 and win32 presets (MinGW-w64's GCC) use link-time optimisation only:
+# measured side by side under Wine, GCC's profile left the search no faster or
+# slower (0.94 to 1.06 times), though perft up to 10 % faster.
 #
 # TAVRENA_PGO_GENERATE is set only for the instrumented copy: the directory its
 # programs write their counts to.
 option(TAVRENA_LTO "link-time optimisation" OFF)
-option(TAVRENA_PGO "profile-guided optimisation from the bench (GCC)" OFF)
+option(TAVRENA_PGO "profile-guided optimisation from the bench and perft" OFF)
+option(TAVRENA_PIE "position-independent Linux programs (the compiler's default)" ON)
 set(TAVRENA_PGO_GENERATE "" CACHE PATH "internal: build instrumented, writing counts here")
 mark_as_advanced(TAVRENA_PGO_GENERATE)
 
@@ -31,30 +39,62 @@ if(TAVRENA_LTO)
   endif()
 endif()
 
-# The profile's file names are the object paths below the build directory, so the
+if(NOT TAVRENA_PIE AND NOT WIN32)
+  add_compile_options(-fno-pie)
+  add_link_options(-no-pie)
+endif()
+
+# GCC names each object's counts after its path below the build directory, so the
 # instrumented copy and the real build, in different directories, agree on them.
+# Clang's programs write one file each, named by LLVM_PROFILE_FILE at the training run.
 if(TAVRENA_PGO_GENERATE)
-  add_compile_options(-fprofile-generate=${TAVRENA_PGO_GENERATE}
-                      -fprofile-prefix-path=${CMAKE_BINARY_DIR} -fprofile-update=single)
-  add_link_options(-fprofile-generate=${TAVRENA_PGO_GENERATE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fprofile-generate=${TAVRENA_PGO_GENERATE}
+                        -fprofile-prefix-path=${CMAKE_BINARY_DIR} -fprofile-update=single)
+    add_link_options(-fprofile-generate=${TAVRENA_PGO_GENERATE})
+  else()
+    add_compile_options(-fprofile-generate)
+    add_link_options(-fprofile-generate)
+  endif()
   set(TAVRENA_PGO OFF)
 endif()
 
-# Called once the targets exist: compiles the engine, the program and the tools
-# with the profile, after the training run that makes it.
+# Called once the targets exist: compiles the engine and the tools with the
+# profile, after the training run that makes it. The program's own main, which
+# the training never runs, is compiled as without a profile.
 function(tavrena_use_profile)
   if(NOT TAVRENA_PGO)
     return()
   endif()
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    message(WARNING "profile-guided optimisation needs GCC; building without it")
-    return()
-  endif()
   set(pgo ${CMAKE_BINARY_DIR}/pgo)
   set(exe ${CMAKE_EXECUTABLE_SUFFIX})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(merge)
+    # Code the bench never runs (the console, most of the protocol) is optimised
+    # as without a profile, not for size.
+    set(flags -fprofile-use=${pgo}/profile -fprofile-prefix-path=${CMAKE_BINARY_DIR}
+              -fprofile-partial-training -Wno-missing-profile)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    get_filename_component(compiler_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
+    string(REGEX MATCH "^[0-9]+" clang_major ${CMAKE_CXX_COMPILER_VERSION})
+    find_program(TAVRENA_LLVM_PROFDATA NAMES llvm-profdata-${clang_major} llvm-profdata
+                 HINTS ${compiler_dir})
+    if(NOT TAVRENA_LLVM_PROFDATA)
+      message(WARNING "no llvm-profdata to merge the training counts (tools/install-deps.sh); "
+                      "building without a profile")
+      return()
+    endif()
+    set(merge COMMAND ${TAVRENA_LLVM_PROFDATA} merge -o ${pgo}/profile/tavrena.profdata
+                      ${pgo}/profile/bench.profraw ${pgo}/profile/perft.profraw)
+    set(flags -fprofile-use=${pgo}/profile/tavrena.profdata)
+  else()
+    message(WARNING "profile-guided optimisation needs GCC or Clang; building without it")
+    return()
+  endif()
   # How the training programs run: directly, or under Wine in the Windows build's
   # own prefix (the one its tests use), headless.
-  set(run)
+  set(run ${CMAKE_COMMAND} -E env)
+  set(after)
   if(TAVRENA_PLATFORM STREQUAL "windows")
     find_program(TAVRENA_WINE wine)
     find_program(TAVRENA_WINESERVER wineserver)
@@ -63,19 +103,23 @@ function(tavrena_use_profile)
                       "building without a profile")
       return()
     endif()
-    set(wine_env ${CMAKE_COMMAND} -E env --unset=DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+    set(wine_env --unset=DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
                  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
-    set(run ${wine_env} ${TAVRENA_WINE})
+    list(APPEND run ${wine_env})
     # Wait for this prefix's server to go, so the tests start their own.
-    set(after COMMAND ${wine_env} ${TAVRENA_WINESERVER} -w)
+    set(after COMMAND ${CMAKE_COMMAND} -E env ${wine_env} ${TAVRENA_WINESERVER} -w)
+    set(wine ${TAVRENA_WINE})
   endif()
 
   set(configure_args
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
       -DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}
       -DCMAKE_CXX_FLAGS_RELEASE=${CMAKE_CXX_FLAGS_RELEASE}
+      -DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}
       -DTAVRENA_PLATFORM=${TAVRENA_PLATFORM}
       -DTAVRENA_LTO=${TAVRENA_LTO}
+      -DTAVRENA_PIE=${TAVRENA_PIE}
       -DTAVRENA_PGO=OFF
       -DTAVRENA_PGO_GENERATE=${pgo}/profile
       -DTAVRENA_BUILD_TESTS=OFF
@@ -90,27 +134,30 @@ function(tavrena_use_profile)
   add_custom_command(
     OUTPUT ${pgo}/profile.stamp
     COMMAND ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S ${CMAKE_SOURCE_DIR} -B ${pgo}/build ${configure_args}
-    COMMAND ${CMAKE_COMMAND} --build ${pgo}/build -j 4 --target tavrena_bench tavrena_perft
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS
+            ${CMAKE_COMMAND} --build ${pgo}/build -j 4 --target tavrena_bench tavrena_perft
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${pgo}/profile
-    COMMAND ${run} ${pgo}/build/tavrena-bench${exe} 8
-    COMMAND ${run} ${pgo}/build/tavrena-perft${exe} 5
+    COMMAND ${run} LLVM_PROFILE_FILE=${pgo}/profile/bench.profraw
+            ${wine} ${pgo}/build/tavrena-bench${exe} 8
+    COMMAND ${run} LLVM_PROFILE_FILE=${pgo}/profile/perft.profraw
+            ${wine} ${pgo}/build/tavrena-perft${exe} 5
     ${after}
+    ${merge}
     COMMAND ${CMAKE_COMMAND} -E touch ${pgo}/profile.stamp
     DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/optimise.cmake
     COMMENT "Training run for profile-guided optimisation (instrumented bench and perft)"
     VERBATIM)
   add_custom_target(tavrena_pgo_profile DEPENDS ${pgo}/profile.stamp)
 
-  # Code the bench never runs (the console, most of the protocol) is optimised
-  # as without a profile, not for size.
-  set(flags -fprofile-use=${pgo}/profile -fprofile-prefix-path=${CMAKE_BINARY_DIR}
-            -fprofile-partial-training -Wno-missing-profile)
   foreach(target tavrena_engine tavrena_program tavrena_bench tavrena_perft)
     if(NOT TARGET ${target})
       continue()
     endif()
-    target_compile_options(${target} PRIVATE ${flags})
     add_dependencies(${target} tavrena_pgo_profile)
+    if(target STREQUAL "tavrena_program")
+      continue()
+    endif()
+    target_compile_options(${target} PRIVATE ${flags})
     get_target_property(target_sources ${target} SOURCES)
     get_target_property(target_dir ${target} SOURCE_DIR)
     foreach(source ${target_sources})

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Run as root (or with sudo available). Usage: tools/install-deps.sh [group...]
-#   build    compiler, CMake, GoogleTest (the default)
+#   build    compilers (g++; clang, lld and llvm-profdata for the release preset), CMake,
+#            GoogleTest (the default)
 #   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
 #   install  the Debian package tools, lintian and the manual page renderers the
@@ -18,7 +19,7 @@ groups=("$@")
 packages=()
 for group in "${groups[@]}"; do
   case "$group" in
-    build) packages+=(g++ cmake make libgtest-dev) ;;
+    build) packages+=(g++ clang lld llvm cmake make libgtest-dev) ;;
     gui) packages+=(xboard xvfb xauth fairymax polyglot) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;

@@ -9,7 +9,9 @@
 #   millions of nodes per second on the start position, a middlegame and an
 #   endgame. Every engine counts its nodes its own way.
 #   Perft: tavrena-perft 6 and Sjeng's `perft 6` of the start position at the
-#   same time; the ratio is Tavrena's leaves per second over Sjeng's.
+#   same time; the ratio is Tavrena's leaves per second over Sjeng's. With
+#   TAVRENA_SPEED_PERFT_RUNS=N (1 by default) the pair runs N times, and the
+#   line gives the median of the times and of the ratios, then every ratio.
 #
 # BUILD_DIR (build/release by default) must hold tavrena and tavrena-perft.
 # Installs GNU Chess and Sjeng when they are missing (tools/install-deps.sh speed).
@@ -18,6 +20,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 seconds=${TAVRENA_SPEED_SECONDS:-10}
+perft_runs=${TAVRENA_SPEED_PERFT_RUNS:-1}
+[[ "$perft_runs" =~ ^[1-9][0-9]*$ ]] || { echo "TAVRENA_SPEED_PERFT_RUNS must be a count: $perft_runs" >&2; exit 2; }
 for program in "$build/tavrena" "$build/tavrena-perft"; do
     [ -x "$program" ] || { echo "no $program: build it first (cmake --workflow --preset release)" >&2; exit 2; }
 done
@@ -72,12 +76,13 @@ for name in start middlegame endgame; do
 done
 
 # Perft 6 of the start position: 119060324 leaves for both. Sjeng reads its
-# quit once the count is done.
-"$build/tavrena-perft" 6 >"$work/perft" &
-printf 'xboard\nnew\nperft 6\nquit\n' | sjeng >"$work/sjeng-perft" 2>&1 &
-wait
-tavrena_s=$(awk 'NR == 2 {print $1}' "$work/perft")
-sjeng_s=$(awk '/^Time/ {print $3}' "$work/sjeng-perft")
+# quit once the count is done. One line "TAVRENA_SECONDS SJENG_SECONDS" per run.
+for run in $(seq "$perft_runs"); do
+    "$build/tavrena-perft" 6 >"$work/perft" &
+    printf 'xboard\nnew\nperft 6\nquit\n' | sjeng >"$work/sjeng-perft" 2>&1 &
+    wait
+    echo "$(awk 'NR == 2 {print $1}' "$work/perft") $(awk '/^Time/ {print $3}' "$work/sjeng-perft")"
+done >"$work/perft-runs"
 
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) CPUs; $seconds s per search"
 echo
@@ -92,7 +97,18 @@ for engine in tavrena gnuchess sjeng; do
     echo "| $label | ${mnps[$engine,start]} | ${mnps[$engine,middlegame]} | ${mnps[$engine,endgame]} |"
 done
 echo
-awk -v t="$tavrena_s" -v s="$sjeng_s" 'BEGIN {
-    printf "Perft 6 of the start position, side by side: tavrena-perft %.2f s, Sjeng'"'"'s perft 6 %.2f s", t, s
-    if (t > 0 && s > 0) printf " (Tavrena %.2f times Sjeng'"'"'s rate)", s / t
-    printf "\n" }'
+# The median of each column and of the ratios (the middle two averaged when N is even).
+awk -v runs="$perft_runs" '
+    function median(v, n,    i, j, x) {
+        for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    $1 > 0 && $2 > 0 { ++n; t[n] = $1; s[n] = $2; r[n] = $2 / $1; list = list sprintf(" %.2f", $2 / $1) }
+    END {
+        if (n == 0) { print "Perft 6 of the start position: no times read"; exit }
+        if (runs == 1) label = "side by side"; else label = sprintf("side by side, median of %d runs", n)
+        printf "Perft 6 of the start position, %s: tavrena-perft %.2f s, Sjeng'"'"'s perft 6 %.2f s", label, median(t, n), median(s, n)
+        printf " (Tavrena %.2f times Sjeng'"'"'s rate", median(r, n)
+        if (n > 1) printf "; runs:%s", list
+        printf ")\n"
+    }' "$work/perft-runs"
