@@ -116,4 +116,5 @@ void generate_captures() {
         }
     }
     ply_start[ply + 1] = move_count;
+    ++list_serial[ply];
 }

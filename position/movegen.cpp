@@ -11,6 +11,7 @@
 
 std::array<Move, MOVE_STACK_SIZE> move_stack;
 std::array<std::int32_t, MAX_PLY + 1> ply_start;
+std::array<std::uint64_t, MAX_PLY + 1> list_serial;
 std::int32_t move_count;
 
 namespace {
@@ -289,4 +290,5 @@ void generate_moves() {
     else
         generate_side<BLACK>(ply);
     ply_start[ply + 1] = move_count;
+    ++list_serial[ply];
 }

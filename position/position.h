@@ -316,6 +316,10 @@ extern std::array<Move, MOVE_STACK_SIZE> move_stack;  // the lists of all plies
 // at ply 63 ends in the 65th entry.
 extern std::array<std::int32_t, MAX_PLY + 1> ply_start;
 extern std::int32_t move_count;  // next free record while a list is built
+// Per ply, how many lists have been made there: each generator (and whoever
+// rewrites a list in place) counts one more, so a reader that keeps state about
+// a list (the move pick) can tell a new list from the one it knew.
+extern std::array<std::uint64_t, MAX_PLY + 1> list_serial;
 
 // Attack detection (attack.cpp). None of them changes the position.
 int is_attacked(int cell, int side);  // 1 when a piece of side attacks cell

@@ -27,16 +27,17 @@ typedef std::int32_t FourKeys __attribute__((vector_size(16)));
 // The three spare keys at the end let the last group of four be loaded whole.
 alignas(16) static std::array<std::int32_t, MOVE_STACK_SIZE + 3> pick_key;
 
-// Per ply, the list keyed last: its bounds and its last pick (NO_MOVE: no list
-// is keyed). A list generated afresh holds no MOVE_TRIED score, so a last pick
-// that is no longer marked tried says that the list is a new one. The move the
-// keys choose must also still carry the score its key was made from.
+// Per ply, the list keyed last: its serial (list_serial), its bounds and its
+// last pick (NO_MOVE: no list is keyed). A list made since then has another
+// serial. The move the keys choose must also still carry the score its key was
+// made from.
 struct PickState {
+    std::uint64_t serial;
     std::int32_t first, end, last;
 };
 constexpr std::array<PickState, MAX_PLY + 1> no_pick_states() {
     std::array<PickState, MAX_PLY + 1> states{};
-    for (PickState& state : states) state = PickState{0, 0, NO_MOVE};
+    for (PickState& state : states) state = PickState{0, 0, 0, NO_MOVE};
     return states;
 }
 static std::array<PickState, MAX_PLY + 1> pick_state = no_pick_states();
@@ -127,8 +128,8 @@ int pick_next_move() {
     if (end - first <= SCANNED_LIST_LIMIT || end - first > KEYED_LIST_LIMIT) return pick_by_scan(first, end);
     PickState& state = pick_state[pos.ply];
     std::int32_t best;
-    if (state.last != NO_MOVE && state.first == first && state.end == end &&
-        move_stack[state.last].score == MOVE_TRIED) {
+    if (state.last != NO_MOVE && state.serial == list_serial[pos.ply] && state.first == first &&
+        state.end == end) {
         best = largest_key(first, end);
         if (best == 0) return NO_MOVE;
     } else {
@@ -137,6 +138,7 @@ int pick_next_move() {
             state.last = NO_MOVE;
             return best == 0 ? NO_MOVE : pick_by_scan(first, end);
         }
+        state.serial = list_serial[pos.ply];
         state.first = first;
         state.end = end;
     }

@@ -56,7 +56,7 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
         }
         make_move(index);
         eval_cache_prefetch();
-        if (!last_move_legal()) {
+        if (!last_move_legal(check)) {
             unmake_move();
             continue;
         }

@@ -267,7 +267,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
         make_move(index);
         hash_prefetch();
         eval_cache_prefetch();
-        if (!last_move_legal()) {
+        if (!last_move_legal(c)) {
             unmake_move();
             continue;
         }

@@ -67,6 +67,7 @@ void keep_search_moves() {
             }
     }
     ply_start[1] = ply_start[0] + kept;
+    ++list_serial[0];
     move_count = ply_start[1];
 }
 

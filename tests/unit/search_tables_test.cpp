@@ -249,6 +249,7 @@ TEST_F(MoveOrdering, PicksAsAPlainScanWould) {
             move_stack[ply_start[ply] + i] = move_record(21 + i % 78, 21, 0, 0, 0, 0, score);
             plies[ply].scores.push_back(score);
         }
+        ++list_serial[ply];  // a new list, as the generators count it
     };
     // One pick at ply against the reference; false once the list is done.
     const auto pick_and_compare = [&](int ply) {
@@ -282,6 +283,27 @@ TEST_F(MoveOrdering, PicksAsAPlainScanWould) {
         }
     }
     pos.ply = 0;
+}
+
+// A new list in the place of one half picked, with the same bounds, is picked as
+// a new list even when its scores look like the old one's: here the record at
+// the last pick holds the tried score (a history count can sink that low) and
+// the record the old keys would choose next holds the score they were made from.
+TEST_F(MoveOrdering, ANewListWithTheSameBoundsIsKeyedAfresh) {
+    pos.ply = 0;
+    ply_start[0] = 0;
+    ply_start[1] = 10;
+    const auto fill = [](const std::array<std::int32_t, 10>& scores) {
+        for (int i = 0; i < 10; ++i) move_stack[i] = move_record(21 + i, 41, 0, 0, 0, 0, scores[i]);
+        ++list_serial[0];
+    };
+    fill({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(pick_next_move(), 9);
+    EXPECT_EQ(pick_next_move(), 8);  // the list is keyed now
+    fill({100, 1, 2, 3, 4, 5, 6, 7, -32000, 9});
+    EXPECT_EQ(pick_next_move(), 0);
+    EXPECT_EQ(current_move_score, 100);
+    EXPECT_EQ(pick_next_move(), 9);
 }
 
 TEST_F(MoveOrdering, HistoryAgesOnlyAboveTheLimit) {
