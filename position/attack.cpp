@@ -4,6 +4,7 @@
 // the nearest man is the lowest or highest bit of the men on that ray, so no
 // square is walked.
 #include "position/position.h"
+#include "position/rays.h"
 
 namespace {
 
@@ -15,18 +16,9 @@ constexpr bool rising(int direction) { return direction < 4; }
 constexpr bool diagonal(int direction) { return direction % 2 == 1; }  // 9, 11, -9, -11
 
 // RAYS[direction][cell]: the squares a slider on cell crosses in that direction
-// on an empty board, up to the edge; empty for a border cell.
-constexpr std::array<std::array<std::uint64_t, 120>, 8> make_rays() {
-    std::array<std::array<std::uint64_t, 120>, 8> rays{};
-    for (int direction = 0; direction < 8; ++direction)
-        for (int cell = 0; cell < 120; ++cell) {
-            if (is_border_cell(cell)) continue;
-            for (int at = cell + DIRECTION_STEPS[direction]; !is_border_cell(at); at += DIRECTION_STEPS[direction])
-                rays[direction][cell] |= cell_bit(at);
-        }
-    return rays;
-}
-constexpr std::array<std::array<std::uint64_t, 120>, 8> RAYS = make_rays();
+// on an empty board, up to the edge.
+constexpr std::array<std::array<std::uint64_t, 120>, 8> RAYS = {RAY<1>,  RAY<9>,  RAY<10>,  RAY<11>,
+                                                                 RAY<-1>, RAY<-9>, RAY<-10>, RAY<-11>};
 static_assert(RAYS[2][E1] == (cell_bit(E2) | cell_bit(E3) | cell_bit(E4) | cell_bit(E5) | cell_bit(E6) |
                               cell_bit(E7) | cell_bit(E8)));
 static_assert(RAYS[3][H1] == 0 && RAYS[5][B2] == cell_bit(C1) && RAYS[7][B2] == cell_bit(A1));
@@ -110,7 +102,9 @@ int last_move_legal(int mover_was_in_check) {
     // move the side that passed was not in check, so its king is safe on every
     // line: the ray test below finds nothing.)
     if ((mover_was_in_check | e.ep_victim) != 0 || e.to == king) return last_move_legal();
-    // The man left from; only a slider of c behind it, on the line from the king, can now see the king.
+    // The man left from; only a slider of c behind it, on the line from the
+    // king, can now see the king, and none can when no man of c is on that ray.
     const int direction = direction_between(king, e.from);
-    return direction >= 0 && seen_from(king, direction, c) ? 0 : 1;
+    if (direction < 0 || (RAYS[direction][king] & men_of(c)) == 0) return 1;
+    return seen_from(king, direction, c) ? 0 : 1;
 }
