@@ -18,8 +18,8 @@
 # None of them changes what the engine computes, only how fast: the bench node
 # counts stay those of a plain build. The release preset (Clang) uses all three.
 # The win64 and win32 presets (MinGW-w64's GCC) use link-time optimisation only:
-# measured side by side under Wine, GCC's profile left the search no faster or
-# slower (0.94 to 1.06 times), though perft up to 10 % faster.
+# measured side by side under Wine, GCC's profile gave no steady gain (0.94 to
+# 1.10 times the search's speed, 0.93 to 1.10 times perft's, as the sources moved).
 #
 # TAVRENA_PGO_GENERATE is set only for the instrumented copy: the directory its
 # programs write their counts to.
