@@ -120,6 +120,19 @@ std::vector<std::string> middlegames_and_endings() {
     };
 }
 
+// Calls visit at every position of the trees of the perft positions and of the
+// middlegames and endings, depth plies deep.
+template <typename Visit>
+void walk_every_tree(int depth, Visit visit) {
+    new_game();
+    std::vector<std::string> fens = perft_fens();
+    for (const std::string& fen : middlegames_and_endings()) fens.push_back(fen);
+    for (const std::string& fen : fens) {
+        ASSERT_EQ(setup_fen(fen), "") << fen;
+        walk(depth, visit);
+    }
+}
+
 TEST(EvalFingerprint, MiddlegamesAndEndings) {
     new_game();
     Fingerprint print;
@@ -149,15 +162,7 @@ void compare_reach() {
     }
 }
 
-TEST(EvalFingerprint, ReachFromTheSetsOfMenIsTheBoardWalk) {
-    new_game();
-    std::vector<std::string> fens = perft_fens();
-    for (const std::string& fen : middlegames_and_endings()) fens.push_back(fen);
-    for (const std::string& fen : fens) {
-        ASSERT_EQ(setup_fen(fen), "") << fen;
-        walk(2, compare_reach);
-    }
-}
+TEST(EvalFingerprint, ReachFromTheSetsOfMenIsTheBoardWalk) { walk_every_tree(2, compare_reach); }
 
 // The count without the processor's instruction, on sets from empty to full.
 TEST(EvalFingerprint, SquaresOfASetCountedWithoutThePopulationCount) {
@@ -175,14 +180,6 @@ TEST(EvalFingerprint, SquaresOfASetCountedWithoutThePopulationCount) {
     }
 }
 
-TEST(EvalFingerprint, PawnStructureCacheScoresLikeEachPawn) {
-    new_game();
-    std::vector<std::string> fens = perft_fens();
-    for (const std::string& fen : middlegames_and_endings()) fens.push_back(fen);
-    for (const std::string& fen : fens) {
-        ASSERT_EQ(setup_fen(fen), "") << fen;
-        walk(3, compare_pawn_terms);
-    }
-}
+TEST(EvalFingerprint, PawnStructureCacheScoresLikeEachPawn) { walk_every_tree(3, compare_pawn_terms); }
 
 }  // namespace
