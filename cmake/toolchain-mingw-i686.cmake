@@ -1,5 +1,7 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64 compiler (the -posix
 # thread model). Linked -static, the program imports only KERNEL32.dll and msvcrt.dll.
+# The linker writes 0 for the build time into the header, so that the same sources
+# always link to the same bytes (the Windows archive relies on it).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -10,4 +12,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
