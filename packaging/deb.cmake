@@ -9,22 +9,9 @@
 # dpkg-dev), gzip and strip (package binutils).
 cmake_minimum_required(VERSION 3.22)
 
-foreach(required BUILD_DIR OUTPUT_DIR VERSION)
-  if(NOT DEFINED ${required})
-    message(FATAL_ERROR "deb.cmake needs -D ${required}=...")
-  endif()
-endforeach()
 set(packaging "${CMAKE_CURRENT_LIST_DIR}")
-
-# Runs a command; stops with its output when it fails.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    string(REPLACE ";" " " shown "${ARGN}")
-    message(FATAL_ERROR "${shown} failed (${status}):\n${out}${err}")
-  endif()
-  set(run_output "${out}" PARENT_SCOPE)
-endfunction()
+include("${packaging}/script_support.cmake")
+require_definitions(deb.cmake BUILD_DIR OUTPUT_DIR VERSION)
 
 foreach(tool dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog gzip strip)
   find_program(${tool}_path ${tool} NO_CACHE)
