@@ -3,7 +3,8 @@
 # Run as root (or with sudo available). Usage: tools/install-deps.sh [group...]
 #   build    compilers (g++; clang, lld and llvm-profdata for the release preset), CMake,
 #            GoogleTest (the default)
-#   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs
+#   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs,
+#            zip and unzip for their archive
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
 #   install  the Debian package tools, lintian and the manual page renderers the
 #            installation tests and tools/deb-install-check.sh use
@@ -22,7 +23,8 @@ for group in "${groups[@]}"; do
     build) packages+=(g++ clang lld llvm cmake make libgtest-dev) ;;
     gui) packages+=(xboard xvfb xauth fairymax polyglot) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-                        binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386) ;;
+                        binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386
+                        zip unzip) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     install) packages+=(dpkg-dev groff-base man-db lintian) ;;
     soak) packages+=(fairymax) ;;
