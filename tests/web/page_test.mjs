@@ -11,21 +11,19 @@
 // BUILD_DIR/test-output/.
 //
 // Chromium: TAVRENA_CHROMIUM names the program, else chromium (or
-// chromium-browser, google-chrome) is looked for on PATH.
-import { spawn } from 'node:child_process';
+// chromium-browser, google-chrome) is looked for on PATH (tools/web-browser.mjs).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { startServer, launchChromium, benchInWorker } from '../../tools/web-browser.mjs';
 
 const build = path.resolve(process.argv[2] ?? 'build/web');
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const output = path.join(build, 'test-output');
 const MOVES = Number(process.env.TAVRENA_PAGE_MOVES ?? 20);
 
-const puppeteer = createRequire(path.join(build, 'npm', 'package.json'))('puppeteer-core');
 const { Chess } = await import(path.join(build, 'vendor', 'chess.js', 'chess.js'));
 const strings = await import(path.join(source, 'web', 'strings.js'));
 const { t } = strings;
@@ -33,30 +31,6 @@ const BENCH = {};
 for (const line of fs.readFileSync(path.join(source, 'tests', 'bench_figures.cmake'), 'utf8').split('\n')) {
   const match = /^set\((\w+) (\d+)\)/.exec(line);
   if (match) BENCH[match[1]] = Number(match[2]);
-}
-
-function findChromium() {
-  if (process.env.TAVRENA_CHROMIUM) return process.env.TAVRENA_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no Chromium found: install it (tools/install-deps.sh web) or name it in TAVRENA_CHROMIUM');
-}
-
-// The project's server on a free port; resolves with its address.
-function startServer() {
-  const server = spawn(process.execPath, [path.join(source, 'tools', 'web-server.js'), build, '0'],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    server.stdout.on('data', data => {
-      const match = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(String(data));
-      if (match) resolve({ server, url: match[1] });
-    });
-    server.on('exit', code => reject(new Error(`the server ended (${code})`)));
-  });
 }
 
 // ---------------------------------------------------------------------------
@@ -112,7 +86,8 @@ async function submit(page, input, value) {
 // The person's move: the best by material three plies deep (alpha-beta, a
 // mate counting most), so that the game lasts; of equals, the one that lands
 // nearest the centre.
-function chooseMove(chess) {
+// Moves in avoid (coordinates) are left out while any other is legal.
+function chooseMove(chess, avoid = new Set()) {
   const VALUE = { p: 1, n: 3, b: 3, r: 5, q: 9, k: 0 };
   const material = () => chess.board().flat().reduce(
     (sum, cell) => sum + (cell ? (cell.color === chess.turn() ? 1 : -1) * VALUE[cell.type] : 0), 0);
@@ -131,7 +106,8 @@ function chooseMove(chess) {
     return alpha;
   };
   let choice = null, best = -Infinity;
-  for (const move of ordered()) {
+  const moves = ordered().filter(move => !avoid.has(move.lan));
+  for (const move of moves.length ? moves : ordered()) {
     chess.move(move);
     const centre = Math.abs(move.to.charCodeAt(0) - 100.5) + Math.abs(Number(move.to[1]) - 4.5);
     const score = -search(2, -Infinity, -best + 0.1) - centre / 100;
@@ -154,17 +130,13 @@ async function waitForTurn(page, count, timeout = 60000) {
 // ---------------------------------------------------------------------------
 
 fs.mkdirSync(output, { recursive: true });
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrena-chromium-'));
 const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'tavrena-downloads-'));
-const { server, url } = await startServer();
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-              '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
-const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
+const { server, url } = await startServer(build);
+const chromium = await launchChromium(build);
 const errors = [];
 const shot = async (page, name) => page.screenshot({ path: path.join(output, `${name}.png`) });
 
-const page = await browser.newPage();
+const page = await chromium.browser.newPage();
 try {
   await page.setViewport({ width: 1200, height: 820 });
   page.on('console', message => {
@@ -185,23 +157,40 @@ try {
   await page.select('#level', 'time-1');
 
   // 2. A game by clicks; every engine reply must be legal in our own position.
-  let linesShown = 0;
-  for (let n = 1; n <= MOVES; ++n) {
-    assert.ok(!chess.isGameOver(), `the game ended after ${n - 1} moves: ${chess.pgn()}`);
-    const move = chooseMove(chess);
+  // A move after which the game ends (the engine mates, or the person does) is
+  // taken back with the page's button and another one is played instead.
+  let linesShown = 0, takeBacks = 0;
+  const tried = new Map();  // FEN -> the person's moves taken back there
+  while (chess.history().length < 2 * MOVES) {
+    const n = chess.history().length / 2 + 1;
+    const fen = chess.fen();
+    const move = chooseMove(chess, tried.get(fen));
     await clickSquare(page, move.from, 'white');
     await clickSquare(page, move.to, 'white');
     if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
     chess.move(move);
-    if (chess.isGameOver()) break;
-    await waitForTurn(page, chess.history().length + 1);
-    const shown = await movesShown(page);
-    assert.deepEqual(shown.slice(0, -1), chess.history(), 'the moves shown');
-    const reply = shown[shown.length - 1];
-    assert.doesNotThrow(() => chess.move(reply), `the engine's reply ${reply} after ${chess.pgn()}`);
-    if (n === 1 || n % 5 === 0) await expectBoard(page, chess, `after move ${n}`);
-    if (/\d+\./.test(await text(page, '#engine-line .pv'))) linesShown += 1;
-    if (n === 10) await shot(page, 'game-move-10');
+    if (!chess.isGameOver()) {
+      await page.waitForFunction(count => document.querySelectorAll('#moves .move').length === count,
+                                 { timeout: 60000 }, chess.history().length + 1);
+      const shown = await movesShown(page);
+      assert.deepEqual(shown.slice(0, -1), chess.history(), 'the moves shown');
+      const reply = shown[shown.length - 1];
+      assert.doesNotThrow(() => chess.move(reply), `the engine's reply ${reply} after ${chess.pgn()}`);
+      if (!chess.isGameOver()) {
+        await waitForTurn(page, chess.history().length);
+        if (n === 1 || n % 5 === 0) await expectBoard(page, chess, `after move ${n}`);
+        if (/\d+\./.test(await text(page, '#engine-line .pv'))) linesShown += 1;
+        if (n === 10) await shot(page, 'game-move-10');
+        continue;
+      }
+    }
+    if (takeBacks === 0) await shot(page, 'game-over');
+    assert.ok(++takeBacks <= 10, `the game keeps ending: ${chess.pgn()}`);
+    await page.click('#take-back');
+    while (chess.history().length > 0 && chess.fen() !== fen) chess.undo();
+    if (!tried.has(fen)) tried.set(fen, new Set());
+    tried.get(fen).add(move.lan);
+    await waitForTurn(page, chess.history().length);
   }
   assert.ok(chess.history().length >= 2 * MOVES, `a game of ${MOVES} moves was played`);
   await expectBoard(page, chess, 'at the end of the game');
@@ -277,17 +266,7 @@ try {
   await shot(page, 'english');
 
   // 9. The bench in a worker of this browser counts what every build counts.
-  const benchTotal = await page.evaluate(base => new Promise((resolve, reject) => {
-    const script = `self.Module = { arguments: ['5'], print: line => postMessage(line),
-                    locateFile: name => new URL(name, ${JSON.stringify(base)}).href };
-                    importScripts(new URL('tavrena-bench.js', ${JSON.stringify(base)}).href);`;
-    const worker = new Worker(URL.createObjectURL(new Blob([script], { type: 'text/javascript' })));
-    worker.onerror = event => reject(new Error(event.message));
-    worker.onmessage = ({ data }) => {
-      const match = /^Nodes searched: (\d+)/.exec(data);
-      if (match) resolve(Number(match[1]));
-    };
-  }), url);
+  const benchTotal = (await benchInWorker(page, url, BENCH.TAVRENA_BENCH_DEPTH)).nodes;
   assert.equal(benchTotal, BENCH.TAVRENA_BENCH_NODES, 'the bench at depth 5 in the browser');
 
   assert.deepEqual(errors, [], 'errors in the browser');
@@ -300,8 +279,7 @@ try {
   console.error(`${shown}\nbrowser errors: ${errors.join('\n') || 'none'}`);
   throw error;
 } finally {
-  await browser.close();
+  await chromium.close();
   server.kill();
-  fs.rmSync(profile, { recursive: true, force: true });
   fs.rmSync(downloads, { recursive: true, force: true });
 }
