@@ -42,8 +42,8 @@ function send(line) {
 
 function begin(search) {
   state.running = search;
-  const { fen, moves, go } = search.request;
-  send(`position fen ${fen}${moves.length ? ' moves ' + moves.join(' ') : ''}`);
+  const { start, moves, go } = search.request;
+  send(`position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`);
   send(`go ${go}`);
 }
 
@@ -86,8 +86,8 @@ export function setOption(name, value) {
   send(`setoption name ${name} value ${value}`);
 }
 
-// Searches the position reached from fen by moves (coordinates) with the UCI go
-// arguments go ("movetime 1000", "infinite"). onInfo(info) hears each new line,
+// Searches the position reached from start ("startpos" or "fen FEN") by moves
+// (coordinates) with the UCI go arguments go ("movetime 1000", "infinite"). onInfo(info) hears each new line,
 // onBestMove(move) the answer, unless another search or cancel came first.
 export function search(request, onInfo, onBestMove) {
   const next = { request, onInfo, onBestMove, cancelled: false };

@@ -27,10 +27,11 @@ export function drawGraph(svg, scores) {
   svg.append(element('rect', { x: 0, y: 0, width: WIDTH, height: HEIGHT / 2, class: 'graph-white' }));
   svg.append(element('rect', { x: 0, y: HEIGHT / 2, width: WIDTH, height: HEIGHT / 2, class: 'graph-black' }));
   svg.append(element('line', { x1: 0, y1: HEIGHT / 2, x2: WIDTH, y2: HEIGHT / 2, class: 'graph-axis' }));
-  const step = WIDTH / Math.max(scores.length - 1, 20);
+  const MARGIN = 3;  // keeps the dot of the last move inside the box
+  const step = (WIDTH - 2 * MARGIN) / Math.max(scores.length - 1, 20);
   const points = [];
   scores.forEach((score, i) => {
-    if (score !== null) points.push([i * step, heightOf(score)]);
+    if (score !== null) points.push([MARGIN + i * step, heightOf(score)]);
   });
   if (points.length === 0) return;
   const line = points.map(([x, y]) => `${x.toFixed(1)},${y.toFixed(1)}`).join(' ');

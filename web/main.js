@@ -125,10 +125,14 @@ function onLine(info) {
   refresh();
 }
 
+// The game's start as the UCI position command names it: the usual start is
+// "startpos", so that the engine knows a game from its first move (its book).
+const engineStart = () => (game.startFen() === game.START_FEN ? 'startpos' : `fen ${game.startFen()}`);
+
 function engineMoves() {
   const level = levelById(ui.level);
   for (const [name, value] of level.options) engine.setOption(name, value);
-  engine.search({ fen: game.startFen(), moves: game.uciMoves(), go: level.go }, onLine, move => {
+  engine.search({ start: engineStart(), moves: game.uciMoves(), go: level.go }, onLine, move => {
     const line = ui.line;
     if (!game.play(move)) {
       showMessage(t('engine_bad_move', move));
@@ -147,7 +151,7 @@ function afterChange(line = null) {
   refresh();
   if (!ui.ready || game.outcome() !== 'playing') return;
   if (ui.mode === 'analyse') {
-    engine.search({ fen: game.startFen(), moves: game.uciMoves(), go: 'infinite' }, onLine, () => {});
+    engine.search({ start: engineStart(), moves: game.uciMoves(), go: 'infinite' }, onLine, () => {});
   } else if (!personToMove()) {
     engineMoves();
   }

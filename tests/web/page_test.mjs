@@ -6,8 +6,9 @@
 // checks every engine reply with its own chess.js and the board the page draws
 // against its own position, takes back a move, refuses a typed illegal move and
 // bad FENs (the game stays as it was), sets a FEN, runs an analysis and stops it,
-// switches to English, downloads the PGN and reads it back, runs the bench in a
-// worker, and fails on any error in the browser's console. Screenshots go to
+// downloads the PGN and reads it back, switches to English, plays as black on
+// the turned board, runs the bench in a worker of the browser, and fails on any
+// error in the browser's console. Screenshots go to
 // BUILD_DIR/test-output/.
 //
 // Chromium: TAVRENA_CHROMIUM names the program, else chromium (or
@@ -117,6 +118,19 @@ function chooseMove(chess, avoid = new Set()) {
   return choice;
 }
 
+// The move the engine's line expects of the person after its reply (the line's
+// second move, in the page's letters), as chess.js's record; null when the
+// line is not about that reply or is too short.
+async function expectedMove(page, chess, reply) {
+  const words = (await text(page, '#engine-line .pv')).split(/\s+/).filter(word => word && !/^\d+\.+$/.test(word));
+  if (words.length < 2 || words[0] !== strings.localSan(reply)) return null;
+  try {
+    return new Chess(chess.fen()).move(strings.englishSan(words[1]));
+  } catch {
+    return null;
+  }
+}
+
 // Waits until the page shows count moves and it is the person's turn.
 async function waitForTurn(page, count, timeout = 60000) {
   await page.waitForFunction(
@@ -157,18 +171,26 @@ try {
   await page.select('#level', 'time-1');
 
   // 2. A game by clicks; every engine reply must be legal in our own position.
-  // A move after which the game ends (the engine mates, or the person does) is
-  // taken back with the page's button and another one is played instead.
+  // The person plays the move the engine's line expects of it when there is
+  // one, else a move of its own choice.
+  // A move after which the game ends before move MOVES is over (the engine
+  // mates, or the person does) is taken back with the page's button and another
+  // one is played instead; after three such moves in one position the move
+  // before goes too.
   let linesShown = 0, takeBacks = 0;
   const tried = new Map();  // FEN -> the person's moves taken back there
+  let expected = null;      // the move the engine's last line expects of the person
   while (chess.history().length < 2 * MOVES) {
     const n = chess.history().length / 2 + 1;
     const fen = chess.fen();
-    const move = chooseMove(chess, tried.get(fen));
+    const avoid = tried.get(fen) ?? new Set();
+    const move = expected && !avoid.has(expected.lan) ? expected : chooseMove(chess, avoid);
+    expected = null;
     await clickSquare(page, move.from, 'white');
     await clickSquare(page, move.to, 'white');
     if (move.promotion) await page.click(`#promotion button[data-piece="${move.promotion}"]`);
     chess.move(move);
+    if (chess.isGameOver() && n === MOVES) break;
     if (!chess.isGameOver()) {
       await page.waitForFunction(count => document.querySelectorAll('#moves .move').length === count,
                                  { timeout: 60000 }, chess.history().length + 1);
@@ -176,23 +198,32 @@ try {
       assert.deepEqual(shown.slice(0, -1), chess.history(), 'the moves shown');
       const reply = shown[shown.length - 1];
       assert.doesNotThrow(() => chess.move(reply), `the engine's reply ${reply} after ${chess.pgn()}`);
+      if (chess.isGameOver() && n === MOVES) break;
       if (!chess.isGameOver()) {
         await waitForTurn(page, chess.history().length);
         if (n === 1 || n % 5 === 0) await expectBoard(page, chess, `after move ${n}`);
         if (/\d+\./.test(await text(page, '#engine-line .pv'))) linesShown += 1;
+        expected = await expectedMove(page, chess, reply);
         if (n === 10) await shot(page, 'game-move-10');
         continue;
       }
     }
     if (takeBacks === 0) await shot(page, 'game-over');
     assert.ok(++takeBacks <= 10, `the game keeps ending: ${chess.pgn()}`);
-    await page.click('#take-back');
-    while (chess.history().length > 0 && chess.fen() !== fen) chess.undo();
-    if (!tried.has(fen)) tried.set(fen, new Set());
-    tried.get(fen).add(move.lan);
-    await waitForTurn(page, chess.history().length);
+    const takeBack = async (at, lan) => {
+      await page.click('#take-back');
+      while (chess.history().length > 0 && chess.fen() !== at) chess.undo();
+      if (!tried.has(at)) tried.set(at, new Set());
+      tried.get(at).add(lan);
+      await waitForTurn(page, chess.history().length);
+    };
+    await takeBack(fen, move.lan);
+    if (tried.get(fen).size >= 3 && chess.history().length >= 2) {
+      const before = chess.history({ verbose: true }).at(-2);
+      await takeBack(before.before, before.lan);
+    }
   }
-  assert.ok(chess.history().length >= 2 * MOVES, `a game of ${MOVES} moves was played`);
+  assert.ok(chess.history().length >= 2 * MOVES - 1, `a game of ${MOVES} moves was played`);
   await expectBoard(page, chess, 'at the end of the game');
   assert.ok(linesShown > MOVES / 2, `the engine's line (moves with numbers) after ${linesShown} of its replies`);
   assert.notEqual(await page.$eval('#graph', svg => svg.querySelectorAll('polyline').length), 0, 'the graph');
@@ -201,7 +232,7 @@ try {
   // 3. Take back: the person's last move and the engine's answer go.
   await page.click('#take-back');
   chess.undo();
-  chess.undo();
+  if (chess.turn() !== 'w') chess.undo();
   await waitForTurn(page, chess.history().length);
   assert.deepEqual(await movesShown(page), chess.history());
   await expectBoard(page, chess, 'after the take-back');
@@ -265,12 +296,34 @@ try {
   assert.equal(await text(page, '#status'), t('status_your_move', t('white')));
   await shot(page, 'english');
 
-  // 9. The bench in a worker of this browser counts what every build counts.
+  // 9. The person as black: the engine opens, the board turns, clicks still land.
+  await page.click('#new-game');
+  await page.select('#side', 'black');
+  await waitForTurn(page, 1);
+  const asBlack = new Chess();
+  asBlack.move((await movesShown(page))[0]);
+  const orientation = () => page.$eval('.cg-wrap', node => (node.classList.contains('orientation-black') ? 'black' : 'white'));
+  assert.equal(await orientation(), 'black');
+  await page.click('#flip');
+  assert.equal(await orientation(), 'white');
+  await page.click('#flip');
+  const blackMove = chooseMove(asBlack);
+  await clickSquare(page, blackMove.from, 'black');
+  await clickSquare(page, blackMove.to, 'black');
+  asBlack.move(blackMove);
+  await waitForTurn(page, 3);
+  const whiteReply = (await movesShown(page))[2];
+  assert.doesNotThrow(() => asBlack.move(whiteReply), `the engine's reply ${whiteReply} as white`);
+  await expectBoard(page, asBlack, 'with the person as black');
+  await shot(page, 'black');
+
+  // 10. The bench in a worker of this browser counts what every build counts.
   const benchTotal = (await benchInWorker(page, url, BENCH.TAVRENA_BENCH_DEPTH)).nodes;
   assert.equal(benchTotal, BENCH.TAVRENA_BENCH_NODES, 'the bench at depth 5 in the browser');
 
   assert.deepEqual(errors, [], 'errors in the browser');
-  console.log(`page test: ${MOVES} moves played, take-back, ${bad.length} bad inputs refused, FEN, analysis, PGN, English, bench ${benchTotal}`);
+  console.log(`page test: ${MOVES} moves played (${takeBacks} taken back on the way), take-back, ` +
+              `${bad.length} bad inputs refused, FEN, analysis, PGN, English, black, bench ${benchTotal}`);
 } catch (error) {
   // What the page showed when it went wrong.
   await shot(page, 'failure').catch(() => {});
