@@ -47,8 +47,6 @@ export function flipBoard() {
   setOrientation(state.orientation === 'white' ? 'black' : 'white');
 }
 
-export const orientation = () => state.orientation;
-
 // Asks which piece a pawn becomes; resolves with 'q', 'r', 'b' or 'n'. The
 // chooser's buttons carry the letter in data-piece.
 export function choosePromotion(color) {

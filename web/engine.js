@@ -15,7 +15,7 @@ const state = {
 
 // The parts of an info line the page shows: depth, score (cp or mate, from the
 // side to move's view), nodes, nps and the principal variation in coordinates.
-export function parseInfo(line) {
+function parseInfo(line) {
   const words = line.split(' ');
   const info = { depth: 0, score: null, mate: null, nodes: 0, nps: 0, pv: [] };
   for (let i = 1; i < words.length; ++i) {
@@ -114,5 +114,3 @@ export function newGame() {
   cancel();
   send('ucinewgame');
 }
-
-export const thinking = () => Boolean(state.running && !state.running.cancelled) || Boolean(state.waiting);
