@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "eval/eval_terms.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ Reach reach_without_popcnt(std::uint64_t reached, bool counts_stops, bool attack
     return reach_from<false>(reached, counts_stops, attack, king);
 }
 Reach reach_of(std::uint64_t reached, bool counts_stops, bool attack, int king) {
-    return __builtin_cpu_supports("popcnt") ? reach_with_popcnt(reached, counts_stops, attack, king)
+    return platform_has_popcount() ? reach_with_popcnt(reached, counts_stops, attack, king)
                                             : reach_without_popcnt(reached, counts_stops, attack, king);
 }
 

@@ -1,5 +1,6 @@
 // platform/platform.h: what the engine needs from the operating system. The build
-// links exactly one implementation: platform/posix/ or platform/windows/.
+// links exactly one implementation: platform/posix/, platform/windows/ or
+// platform/wasm/ (the browser).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -35,3 +36,7 @@ void print_board();
 // Release it with platform_table_free (nullptr is allowed).
 void* platform_table_alloc(std::size_t size);
 void platform_table_free(void* block);
+
+// True when the processor counts the squares of a 64-bit set in one instruction;
+// the evaluation then takes the code compiled for that instruction.
+bool platform_has_popcount();

@@ -34,7 +34,8 @@ static_assert(sizeof(HashEntry) == 32);
 // its slot. The default, 2^20 slots (32 MiB), is the table every search is
 // tuned and fingerprinted with; an interface may ask for another size.
 constexpr std::uint32_t HASH_DEFAULT_ENTRIES = 1u << 20;
-constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = 32768;
+// The build sets the largest size (TAVRENA_HASH_MAX_MIB): 32768, or 1024 in a browser.
+constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = TAVRENA_HASH_MAX_MIB;
 extern HashEntry* hash_table;      // hash_entries slots, one per key, for the whole run
 extern std::uint64_t hash_entries;  // slots in hash_table (a power of two); written by set_hash_size_mib
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think

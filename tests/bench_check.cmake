@@ -1,8 +1,10 @@
 # Runs the bench twice at one depth and checks that both node totals agree with
 # each other and with the expected fingerprint.
-# cmake -DBENCH=<program> -DDEPTH=<plies> -DEXPECTED=<nodes> -P bench_check.cmake
+# cmake -DBENCH=<program> -DDEPTH=<plies> -DEXPECTED=<nodes> [-DRUNNER=<program>] -P bench_check.cmake
+# An empty DEPTH runs the bench at its default depth; RUNNER runs it (node for the
+# browser build's bench).
 foreach(run 1 2)
-  execute_process(COMMAND ${BENCH} ${DEPTH} OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  execute_process(COMMAND ${RUNNER} ${BENCH} ${DEPTH} OUTPUT_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the bench failed (${status}):\n${out}")
   endif()
@@ -14,9 +16,12 @@ endforeach()
 if(NOT total_1 EQUAL total_2)
   message(FATAL_ERROR "two runs gave different totals: ${total_1} and ${total_2}")
 endif()
+if(NOT DEPTH)
+  set(DEPTH "the default")
+endif()
 if(NOT total_1 EQUAL EXPECTED)
   message(FATAL_ERROR "bench total ${total_1} at depth ${DEPTH}, expected ${EXPECTED}: "
-                      "if the search or the evaluation changed on purpose, update TAVRENA_BENCH_NODES "
-                      "in tests/CMakeLists.txt in the same commit")
+                      "if the search or the evaluation changed on purpose, update the figure "
+                      "in tests/bench_figures.cmake in the same commit")
 endif()
 message(STATUS "bench total ${total_1} at depth ${DEPTH}")

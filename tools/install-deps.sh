@@ -12,6 +12,9 @@
 #   speed    GNU Chess and Sjeng, the yardsticks of tools/speed-compare.sh (not for the tests)
 #   book     Debian's opening book (gnuchess-book) and polyglot, which the
 #            opening-book tests read and make books with
+#   web      emscripten (em++) for the browser build, Chromium for its page test, and
+#            node and npm for its bench, its npm packages and its browser driver
+#            (Debian's nodejs and npm, only where no node or npm is on PATH already)
 set -euo pipefail
 
 groups=("$@")
@@ -30,6 +33,9 @@ for group in "${groups[@]}"; do
     soak) packages+=(fairymax) ;;
     speed) packages+=(gnuchess sjeng) ;;
     book) packages+=(gnuchess-book polyglot) ;;
+    web) packages+=(emscripten chromium)
+         command -v node >/dev/null || packages+=(nodejs)
+         command -v npm >/dev/null || packages+=(npm) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

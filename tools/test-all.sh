@@ -25,7 +25,7 @@ else
   echo "test-all: not a git checkout, so the tracked files are not searched for outside paths" >&2
 fi
 
-tools/install-deps.sh build windows fuzz install gui soak book
+tools/install-deps.sh build windows fuzz install gui soak book web
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 # The Windows programs, cross-built and tested under Wine, driven by the test
@@ -33,5 +33,8 @@ cmake --workflow --preset sanitize
 cmake --workflow --preset win64
 cmake --workflow --preset win32
 cmake --workflow --preset fuzz
+# The browser build: its build runs npm ci from web/package-lock.json, its tests
+# run the bench under node and the page in headless Chromium.
+cmake --workflow --preset web
 # The Debian package: built, installed with dpkg, run, removed.
 tools/deb-install-check.sh
