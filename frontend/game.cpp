@@ -28,6 +28,8 @@ void new_game() {
     analyze_mode = 0;
     ponder_enabled = 0;
     force_mode = 0;
+    search_limit_ms = NO_TIME_LIMIT_MS;
+    fixed_move_time = 0;
     book_new_game();
 }
 
