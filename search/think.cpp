@@ -160,7 +160,6 @@ bool search_root(std::int32_t* final_score) {
     generate_moves();
     keep_search_moves();
     ponder_move = ShortMove{};
-    uci_report_begin();
     const bool clock_kept = search_limit_ms < NO_TIME_LIMIT_MS || fixed_move_time;
     poll_mask = search_node_limit > 0 ? NODE_LIMIT_POLL_MASK : clock_kept ? CLOCK_POLL_MASK : POLL_MASK;
 
@@ -324,6 +323,7 @@ bool search_root(std::int32_t* final_score) {
 
 void think() {
     best_root_move = Move{};
+    uci_report_begin();
     if (game_too_long()) {
         say(uci_mode      ? "info string The game is too long to search\n"
             : xboard_mode ? "tellusererror Game too long\n"
