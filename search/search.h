@@ -108,7 +108,7 @@ extern std::int32_t search_move_count;
 // The clock, fixed move times and several lines (search_state.cpp). The front
 // ends write them before a search; they last until changed.
 constexpr std::int32_t MOVE_OVERHEAD_DEFAULT_MS = 30, MOVE_OVERHEAD_MAX_MS = 5000;
-constexpr std::int32_t CLOCK_REACTION_MS = 10;  // the most kept back for the search's own stop and answer
+constexpr std::int32_t CLOCK_REACTION_MS = 20;  // the most kept back for the search's own stop and answer
 extern std::int32_t move_overhead_ms;  // kept back from the clock for the interface's own delay per move
 // No search that is not a ponder search or an analysis goes on past this many
 // milliseconds: the clock less the overhead. NO_TIME_LIMIT_MS: no clock to keep.
@@ -120,7 +120,7 @@ constexpr std::int32_t MULTI_PV_MAX = 64;
 extern std::int32_t multi_pv;  // root moves each iteration ranks with exact scores; 1: the one best line
 // The clock holds own_ms: search_limit_ms becomes the clock less the overhead
 // and less the time the search needs to stop and answer (CLOCK_REACTION_MS, or
-// a quarter of what is left when that is less), and search_time_ms is cut to it
+// half of what is left when that is less), and search_time_ms is cut to it
 // when it is longer (a budget the clock covers stays as it is).
 void clock_cap_budget(std::int64_t own_ms);
 

@@ -20,10 +20,11 @@ std::int32_t clock_budget_ms(std::int64_t own_ms, std::int64_t opponent_ms, std:
 
 void clock_cap_budget(std::int64_t own_ms) {
     // The search reads the clock every 1024 moves made and then unwinds and
-    // prints its answer: a few milliseconds kept back for that as well, so that
-    // the answer is out before the overhead's share of the clock begins.
+    // prints its answer, on a machine that may be busy with other work: some
+    // milliseconds are kept back for that as well, so that the answer is out
+    // before the overhead's share of the clock begins.
     std::int64_t limit = own_ms - move_overhead_ms;
-    const std::int64_t reaction = limit / 4 < CLOCK_REACTION_MS ? limit / 4 : CLOCK_REACTION_MS;
+    const std::int64_t reaction = limit / 2 < CLOCK_REACTION_MS ? limit / 2 : CLOCK_REACTION_MS;
     limit -= reaction;
     if (limit < 0) limit = 0;
     if (limit > NO_TIME_LIMIT_MS) limit = NO_TIME_LIMIT_MS;
