@@ -235,8 +235,9 @@ bool search_root(std::int32_t* final_score) {
         // Easy recapture: the opponent has just taken a rook or a queen, we take
         // one back, and the choice has held for ten iterations.
         const int last = pos.history_count - 1;
-        if (!analyze_mode && !pondering && !fixed_move_time && root_stable && iteration > 10 && root_move(0).captured > BISHOP &&
-            last >= 0 && root_move(0).captured == pos.history[last].captured && elapsed >= budget / 8)
+        if (!analyze_mode && !pondering && !fixed_move_time && root_stable && iteration > 10 &&
+            root_move(0).captured > BISHOP && last >= 0 && root_move(0).captured == pos.history[last].captured &&
+            elapsed >= budget / 8)
             break;
 
         const std::int32_t depth = 2 * iteration - 2;

@@ -17,7 +17,8 @@ long long ms_until(EngineProcess& engine, const std::string& line, const std::st
     const auto start = std::chrono::steady_clock::now();
     send(engine, line);
     if (!wait_for(engine, text, timeout_ms, from)) return -1;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 TEST(PlainPipes, UciMovetimeEndsWithoutMoreInput) {
@@ -34,8 +35,8 @@ TEST(PlainPipes, XboardStEndsWithoutMoreInput) {
     // st 1 is a budget of a second, which the game rules may stretch to two
     // while a new best move comes in.
     EngineProcess engine = start_engine();
-    ASSERT_GE(ms_until(engine, "xboard\nprotover 2\nnew\nforce\nsetboard " + KIWIPETE + "\nst 1\nping 1\n", "pong 1\n",
-                       60000),
+    ASSERT_GE(ms_until(engine, "xboard\nprotover 2\nnew\nforce\nsetboard " + KIWIPETE + "\nst 1\nping 1\n",
+                       "pong 1\n", 60000),
               0);
     const long long ms = ms_until(engine, "go\n", "\nmove ", 10000);
     EXPECT_GE(ms, 0) << engine.output;

@@ -28,7 +28,8 @@ EngineProcess uci_engine() {
 // Sends the position, waits until it is taken in, then sends go and waits for
 // the whole bestmove line. Returns what the search printed, bestmove included;
 // *ms is the time from sending go to the bestmove line's arrival.
-std::string search(EngineProcess& engine, const std::string& position, const std::string& go, long long* ms = nullptr) {
+std::string search(EngineProcess& engine, const std::string& position, const std::string& go,
+                   long long* ms = nullptr) {
     send(engine, position + "\nisready\n");
     const std::size_t ready = engine.output.size();
     EXPECT_TRUE(wait_for(engine, "readyok\n", 60000, ready)) << engine.output;
@@ -39,7 +40,8 @@ std::string search(EngineProcess& engine, const std::string& position, const std
     const std::size_t best = engine.output.find("bestmove ", from);
     EXPECT_TRUE(wait_for(engine, "\n", 10000, best));
     if (ms)
-        *ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        *ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
     return engine.output.substr(from);
 }
 
@@ -54,9 +56,10 @@ struct Info {
 
 std::vector<Info> info_lines(const std::string& output) {
     std::vector<Info> lines;
-    const std::regex line("info depth ([0-9]+) seldepth [0-9]+( multipv ([0-9]+))?( score (cp|mate) (-?[0-9]+))?"
-                          "( upperbound| lowerbound)? nodes ([0-9]+) nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv"
-                          "(( [a-h][1-8][a-h][1-8][nbrq]?)*)\n");
+    const std::regex line(
+        "info depth ([0-9]+) seldepth [0-9]+( multipv ([0-9]+))?( score (cp|mate) (-?[0-9]+))?"
+        "( upperbound| lowerbound)? nodes ([0-9]+) nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv"
+        "(( [a-h][1-8][a-h][1-8][nbrq]?)*)\n");
     for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
         const std::smatch& m = *it;
         Info info;
@@ -94,8 +97,9 @@ TEST(UciSearch, NoMoveOutlastsTheClockWhenTheIncrementExceedsIt) {
     for (const auto& c : cases) {
         long long ms = 0;
         const std::string clock = std::to_string(c[0]), inc = std::to_string(c[1]);
-        const std::string out = search(engine, "ucinewgame\nposition fen " + KIWIPETE,
-                                       "go wtime " + clock + " btime " + clock + " winc " + inc + " binc " + inc, &ms);
+        const std::string out =
+            search(engine, "ucinewgame\nposition fen " + KIWIPETE,
+                   "go wtime " + clock + " btime " + clock + " winc " + inc + " binc " + inc, &ms);
         EXPECT_LT(ms, c[0] - 30) << "wtime " << c[0] << " winc " << c[1] << "\n" << out;
         EXPECT_NE(best_move(out), "") << out;
     }
@@ -108,7 +112,8 @@ TEST(UciSearch, AFixedMoveTimeIsSpent) {
     EngineProcess engine = uci_engine();
     for (const int t : {300, 1000}) {
         long long ms = 0;
-        const std::string out = search(engine, "position fen " + KIWIPETE, "go movetime " + std::to_string(t), &ms);
+        const std::string out =
+            search(engine, "position fen " + KIWIPETE, "go movetime " + std::to_string(t), &ms);
         EXPECT_GE(ms, t * 95 / 100) << out;
         EXPECT_LE(ms, t + 50) << out;
     }
@@ -163,8 +168,9 @@ TEST(UciSearch, LinesFromTheFirstIterationAndAClosingLine) {
     EXPECT_GE(closing.nodes, last.nodes);
     EXPECT_EQ(closing.pv.at(0), best_move(out));
 
-    const std::string mate = search(engine, "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10",
-                                    "go depth 8");
+    const std::string mate =
+        search(engine, "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10",
+               "go depth 8");
     EXPECT_EQ(closing_line(mate).score, "mate 2") << mate;
     EXPECT_EQ(best_move(mate), "d5f6");
     close_input(engine);
@@ -177,7 +183,8 @@ TEST(UciSearch, NoMateReachesTheInterfaceAsCentipawns) {
     EngineProcess engine = uci_engine();
     const std::string out = search(engine, "position fen 8/8/8/4k3/8/8/8/3QK3 b - - 0 1", "go movetime 2500");
     for (const Info& info : info_lines(out)) {
-        if (info.score.rfind("cp ", 0) == 0) EXPECT_LT(std::abs(std::stoi(info.score.substr(3))), 30000) << out;
+        if (info.score.rfind("cp ", 0) == 0)
+            EXPECT_LT(std::abs(std::stoi(info.score.substr(3))), 30000) << out;
         if (info.score.rfind("mate ", 0) == 0) EXPECT_LT(std::stoi(info.score.substr(5)), 0) << out;
     }
     const std::string one = search(engine, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 4");
@@ -238,7 +245,8 @@ TEST(UciSearch, MultiPvRanksSeveralLines) {
     EXPECT_NE(depth8[1].pv.at(0), depth8[2].pv.at(0));
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(depth8[r].score.rfind("cp ", 0), 0u) << out;
-        if (r > 0) EXPECT_LE(std::stoi(depth8[r].score.substr(3)), std::stoi(depth8[r - 1].score.substr(3))) << out;
+        if (r > 0)
+            EXPECT_LE(std::stoi(depth8[r].score.substr(3)), std::stoi(depth8[r - 1].score.substr(3))) << out;
         EXPECT_TRUE(pv_legal(engine, KIWIPETE, depth8[r].pv)) << depth8[r].pv.size();
     }
     EXPECT_EQ(best_move(out), depth8[0].pv.at(0));

@@ -137,7 +137,8 @@ TEST(Uci, OwnBook) {
     // The built-in reply to 1. e4 comes at once, without a search line; with
     // OwnBook off the engine searches.
     EXPECT_EQ(answered_with_info("position startpos moves e2e4\ngo depth 6\n", 1), "bestmove e7e5\n");
-    const std::string off = answered_with_info("setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 6\n", 1);
+    const std::string off =
+        answered_with_info("setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 6\n", 1);
     EXPECT_NE(off.find("info depth 6 "), std::string::npos) << off;
     EXPECT_NE(off.find("\nbestmove "), std::string::npos) << off;
 }
@@ -316,7 +317,8 @@ Depth6 uci_depth_6(const std::string& position) {
     // which repeats the last with the nodes of the whole search, is cut off.
     std::string output = answered_with_info(position + "\ngo depth 6\n", 1);
     const std::size_t closing = output.rfind('\n', output.find("\nbestmove ") - 1);
-    output = output.substr(0, closing == std::string::npos ? 0 : closing + 1) + output.substr(output.find("\nbestmove "));
+    output = output.substr(0, closing == std::string::npos ? 0 : closing + 1) +
+             output.substr(output.find("\nbestmove "));
     std::smatch m;
     const std::regex line("\ninfo depth 6 seldepth [0-9]+ score cp (-?[0-9]+)(?: upperbound)? nodes ([0-9]+) .*\n");
     const std::regex best("\nbestmove ([a-h1-8]{4}[nbrq]?)");

@@ -14,7 +14,8 @@ TEST(XboardMultiPv, AnalysisShowsTheBestLines) {
     EngineProcess engine = start_engine();
     send(engine,
          "xboard\nprotover 2\noption MultiPV=3\nnew\nforce\n"
-         "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\nsd 7\nanalyze\nping 1\n");
+         "setboard r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\nsd 7\nanalyze\nping "
+         "1\n");
     ASSERT_TRUE(wait_for(engine, "pong 1\n")) << engine.output;
     const std::regex line("\n7 +(-?[0-9]+) [0-9]+ [0-9]+ +([^ \n]+)[^\n]*");
     std::vector<int> scores;
