@@ -568,13 +568,10 @@ void uci_command(char* line) {
         } else if (std::strcmp(word, "register") == 0) {
             // Nothing to register.
         } else if (std::strcmp(word, "ucinewgame") == 0) {
-            // Every game the interface starts begins as the first of a run: the
-            // same keys, and no line or move of the last search left for the
-            // generator to order moves by, so the same position searched to the
-            // same node count gives the same move and the same count.
+            // Every game the interface starts gets the keys of the first game of
+            // a run, so the same position searched to the same node count gives
+            // the same move and the same count.
             restart_key_sequence();
-            hash_move = ShortMove{};
-            for (auto& row : pv) row.fill(ShortMove{});
             new_game();
             std::snprintf(game_base, sizeof game_base, "startpos");
         } else if (std::strcmp(word, "position") == 0) {
