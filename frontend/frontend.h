@@ -46,7 +46,9 @@ extern std::int32_t engine_side;  // WHITE, BLACK or NEITHER_SIDE (xboard)
 // Games (game.cpp): the position together with every layer's game-level state.
 // The starting position with every game-level setting back at its default.
 // The first call also creates the hash tables (the program exits with status 1
-// when it cannot). Draws new keys and clears both hash tables.
+// when it cannot). Draws new keys and clears both hash tables, the principal
+// variation and the hash move, so that nothing of the last game orders the
+// first search of this one.
 void new_game();
 // A position from FEN text. Keeps the time settings, force mode and the engine's
 // side. An illegal position prints "tellusererror Illegal position" and leaves

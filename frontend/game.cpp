@@ -28,6 +28,11 @@ void new_game() {
     analyze_mode = 0;
     ponder_enabled = 0;
     force_mode = 0;
+    search_limit_ms = NO_TIME_LIMIT_MS;
+    fixed_move_time = 0;
+    // The last game's line and hash move would order the first moves searched.
+    hash_move = ShortMove{};
+    for (auto& row : pv) row.fill(ShortMove{});
     book_new_game();
 }
 

@@ -25,7 +25,8 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // Options. One row per option, in the order the interface lists them; a new
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
-enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST };
+enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
+                      MOVE_OVERHEAD, MULTI_PV };
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
@@ -36,7 +37,7 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 9> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
@@ -44,10 +45,13 @@ constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
     {OptionId::BOOK_FILE, "BookFile", OptionKind::STRING, "<empty>", 0, 0},
     {OptionId::BOOK_RANDOM, "BookRandom", OptionKind::SPIN, "0", 0, 2147483647},
     {OptionId::BOOK_BEST, "BookBest", OptionKind::CHECK, "false", 0, 0},
+    // The clock and the lines.
+    {OptionId::MOVE_OVERHEAD, "Move Overhead", OptionKind::SPIN, "30", 0, MOVE_OVERHEAD_MAX_MS},
+    {OptionId::MULTI_PV, "MultiPV", OptionKind::SPIN, "1", 1, MULTI_PV_MAX},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
-static_assert(HASH_DEFAULT_MIB == 32);
+static_assert(HASH_DEFAULT_MIB == 32 && MOVE_OVERHEAD_DEFAULT_MS == 30);
 
 // ---------------------------------------------------------------------------
 // State of the loop.
@@ -247,6 +251,8 @@ void set_option(const char* args) {
         case OptionId::BOOK_FILE: book_open(value); break;
         case OptionId::BOOK_RANDOM: book_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
         case OptionId::BOOK_BEST: book_best = check ? 1 : 0; break;
+        case OptionId::MOVE_OVERHEAD: move_overhead_ms = static_cast<std::int32_t>(number); break;
+        case OptionId::MULTI_PV: multi_pv = static_cast<std::int32_t>(number); break;
     }
 }
 
@@ -370,6 +376,22 @@ bool ponder_move_legal(const Move& best) {
     return legal;
 }
 
+// No reply in the line: the table's move for the position after the best
+// move, when the table holds one (it is checked like any ponder move).
+void ponder_move_from_table(const Move& best) {
+    ponder_move = ShortMove{};
+    pos.ply = 0;
+    const int index = find_move(best);
+    if (index < 0) return;
+    make_move(index);
+    std::int32_t bound;
+    probe_hash(bound, 0, 0, 0);
+    ponder_move.from = hash_move.from;
+    ponder_move.to = hash_move.to;
+    unmake_move();
+    pos.ply = 0;
+}
+
 struct GoLimits {
     std::int64_t time[2] = {-1, -1};      // wtime, btime (ms); -1 when not given
     std::int64_t increment[2] = {0, 0};   // winc, binc (ms)
@@ -448,16 +470,20 @@ void set_search_limits(const GoLimits& g) {
     moves_to_go = g.moves_to_go > 0 ? static_cast<std::int32_t>(clamp(g.moves_to_go, 1, 100000)) : 20;
     analyze_mode = g.infinite ? 1 : 0;  // no book, nothing but the stop ends it
     ponder_enabled = 0;
+    fixed_move_time = g.move_time >= 0 ? 1 : 0;
+    search_limit_ms = NO_TIME_LIMIT_MS;
+    const std::int64_t own_ms = g.time[own] > 0 ? g.time[own] : 0;
     if (g.move_time >= 0) {
         search_time_ms = static_cast<std::int32_t>(clamp(g.move_time, 0, NO_TIME_LIMIT_MS));
     } else if (g.time[own] >= 0 && !g.infinite) {
-        const std::int64_t own_ms = g.time[own] > 0 ? g.time[own] : 0;
         const std::int64_t opponent_ms = g.time[1 - own] >= 0 ? g.time[1 - own] : own_ms;
         search_time_ms = clock_budget_ms(own_ms, opponent_ms, g.increment[own],
                                          g.moves_to_go > 0 ? moves_to_go : 0);
     } else {
         search_time_ms = NO_TIME_LIMIT_MS;  // depth, nodes, mate, infinite, or nothing given
     }
+    // Whatever the budget, the clock, when one is given, is never overrun.
+    if (g.time[own] >= 0 && !g.infinite) clock_cap_budget(own_ms);
     // A ponder search runs unlimited until ponderhit gives it the budget.
     pondering = g.ponder ? 1 : 0;
     uci_ponder_budget_ms = search_time_ms;
@@ -481,10 +507,12 @@ void go(const char* args) {
     if (uci_quit_seen) exit_program(0);
 
     const Move best = best_root_move;
+    uci_print_closing_line();
     if (best.from == 0) {
         std::printf("bestmove 0000\n");
     } else {
         print_move("bestmove ", best);
+        if (!ponder_move_legal(best)) ponder_move_from_table(best);
         if (ponder_move_legal(best)) {
             Move reply{};
             reply.from = ponder_move.from;
@@ -501,6 +529,8 @@ void go(const char* args) {
     search_move_count = 0;
     analyze_mode = 0;
     pondering = 0;
+    fixed_move_time = 0;
+    search_limit_ms = NO_TIME_LIMIT_MS;
 }
 
 }  // namespace
@@ -538,6 +568,10 @@ void uci_command(char* line) {
         } else if (std::strcmp(word, "register") == 0) {
             // Nothing to register.
         } else if (std::strcmp(word, "ucinewgame") == 0) {
+            // Every game the interface starts gets the keys of the first game of
+            // a run, so the same position searched to the same node count gives
+            // the same move and the same count.
+            restart_key_sequence();
             new_game();
             std::snprintf(game_base, sizeof game_base, "startpos");
         } else if (std::strcmp(word, "position") == 0) {

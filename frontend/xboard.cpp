@@ -27,6 +27,7 @@ std::int32_t next_control = 0;      // game move count at which the period ends;
 std::int32_t increment_ms = 0;      // increment per move (level)
 std::int32_t opponent_time_ms = 0;  // the opponent's clock (otim)
 std::int32_t ping_number = 0;       // last number of ping, for a bare ping
+std::int32_t multi_pv_option = 1;   // MultiPV of the settings dialog: lines shown in analysis
 
 // A signed decimal number at the start of text (after blanks) into value, clamped
 // to +-1e9 so that later scaling stays in range. Leaves value as it was and returns
@@ -56,6 +57,7 @@ void set_budget_from_clock(std::int32_t centiseconds) {
     // increment counts as none).
     if (next_control == 0) {
         search_time_ms = clock_budget_ms(t, opponent_time_ms, increment_ms, 0);
+        clock_cap_budget(t);
         return;
     }
     // Periods of mps moves (next_control is only ever set with mps > 0).
@@ -75,6 +77,7 @@ void set_budget_from_clock(std::int32_t centiseconds) {
     } else {
         search_time_ms = clock_budget_ms(t, opponent_time_ms, 0, moves_left);
     }
+    clock_cap_budget(t);
 }
 
 // level MPS BASE INC. The base time is not used: the time command brings the clock.
@@ -95,6 +98,7 @@ void set_level(const char* args) {
 // over; an "exit" taken in during an analysis ends analysis mode.
 void xboard_think() {
     pondering = 0;
+    multi_pv = analyze_mode ? multi_pv_option : 1;  // several lines in analysis only
     exit_seen_in_analysis = false;
     think();
     if (exit_seen_in_analysis) analyze_mode = 0;
@@ -137,7 +141,8 @@ void set_memory(const char* args) {
 void print_features() {
     std::printf("feature name=0 myname=\"Tavrena_II %s\"\n", "1.30");
     std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
-    std::printf("feature analyze=1 ping=1 draw=0 variants=0 memory=1\n");
+    std::printf("feature analyze=1 ping=1 draw=0 variants=0\n");
+    std::printf("feature memory=1\n");
     // The opening book's settings, for the interface's engine-settings dialog.
     // Each shows its current value: an interface that restarts the engine sends
     // the values back, which keeps a book named on the command line. A name the
@@ -147,6 +152,7 @@ void print_features() {
     std::printf("feature option=\"BookFile -file %s\"\n", book);
     std::printf("feature option=\"BookRandom -spin %u 0 2147483647\"\n", book_seed_given());
     std::printf("feature option=\"BookBest -check %d\"\n", book_best ? 1 : 0);
+    std::printf("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv_option, MULTI_PV_MAX);
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
@@ -175,6 +181,8 @@ void set_option(const char* args) {
         book_seed(n > 0 ? static_cast<std::uint32_t>(n) : 0u);  // 0: from the clock
     } else if (std::strcmp(name, "BookBest") == 0) {
         book_best = n != 0;
+    } else if (std::strcmp(name, "MultiPV") == 0) {
+        multi_pv_option = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;
     }
 }
 

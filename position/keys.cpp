@@ -53,6 +53,8 @@ std::uint32_t random32() {
     return result;
 }
 
+void restart_key_sequence() { random_j = random_k = -1; }
+
 void init_hash_keys() {
     for (auto& row : piece_square_key) {
         for (int cell = 0; cell <= 98; ++cell) row[cell] = random64();

@@ -237,6 +237,7 @@ constexpr int key_row(int piece) { return piece + 7; }
 
 std::uint32_t random32();       // next number of the process-wide lagged-Fibonacci generator
 void init_hash_keys();          // draws the three key tables afresh; hash_key = 0
+void restart_key_sequence();    // the next init_hash_keys draws the first key set of a run again
 std::uint64_t board_key();      // the key of the position computed from scratch; stores nothing
 // hash_key = board_key(), and white_men and black_men from the board: whoever
 // edits the board by hand calls it afterwards.

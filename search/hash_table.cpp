@@ -64,9 +64,8 @@ static HashEntry& hash_slot() { return hash_table[pos.hash_key & (hash_entries -
 // Scores beyond this magnitude are mates; they travel through the table as the
 // distance from the node that stored them, not from the root.
 constexpr std::int32_t HASH_MATE_THRESHOLD = 31901;
-// Bounds are clamped inside the mate range instead of being ply-adjusted, so a
-// stored bound never reads back as a mate at some other distance.
-constexpr std::int32_t HASH_BOUND_CLAMP = 31744;
+// Bounds are clamped inside the mate range (HASH_BOUND_CLAMP) instead of being
+// ply-adjusted.
 static_assert(HASH_BOUND_CLAMP < HASH_MATE_THRESHOLD);
 
 std::int32_t probe_hash(std::int32_t& bound, std::int32_t, std::int32_t, std::int32_t depth) {

@@ -27,8 +27,8 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
     if (pos.ply > sel_depth) sel_depth = pos.ply;
 
     // 2. Poll. nodes does not move inside the quiescence search, so every node
-    //    entered while it rests on a multiple of 8192 polls again.
-    if ((nodes & 8191) == 0 && time_to_stop()) {
+    //    entered while it rests on a multiple of the poll interval polls again.
+    if ((nodes & poll_mask) == 0 && time_to_stop()) {
         stop_search = true;
         return beta;
     }

@@ -157,8 +157,8 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     if (beta > SCORE_MATE - p) beta = SCORE_MATE - p;
     if (alpha >= beta) return alpha;
 
-    // 8. Poll the clock and the input every 8192 moves made.
-    if ((nodes & 8191) == 0 && time_to_stop()) {
+    // 8. Poll the clock and the input every 8192 moves made (more often under a node limit).
+    if ((nodes & poll_mask) == 0 && time_to_stop()) {
         stop_search = true;
         return beta;
     }

@@ -39,6 +39,10 @@ constexpr std::int32_t HASH_DEFAULT_MIB = 32, HASH_MIN_MIB = 1, HASH_MAX_MIB = T
 extern HashEntry* hash_table;      // hash_entries slots, one per key, for the whole run
 extern std::uint64_t hash_entries;  // slots in hash_table (a power of two); written by set_hash_size_mib
 extern std::int32_t hash_probes, hash_hits;  // statistics, reset by think
+// Bounds are stored clamped to this magnitude inside the mate range, so a bound
+// never reads back as a mate at some other distance; a score of this size says
+// "mate" without saying in how many.
+constexpr std::int32_t HASH_BOUND_CLAMP = 31744;
 
 // Both tables (and the evaluation cache) are created once; on failure the
 // program prints "Sin memoria suficiente para las hash." and exits with status 1.
@@ -102,6 +106,25 @@ constexpr int MAX_SEARCH_MOVES = 256;
 extern std::array<Move, MAX_SEARCH_MOVES> search_moves;
 extern std::int32_t search_move_count;
 
+// The clock, fixed move times and several lines (search_state.cpp). The front
+// ends write them before a search; they last until changed.
+constexpr std::int32_t MOVE_OVERHEAD_DEFAULT_MS = 30, MOVE_OVERHEAD_MAX_MS = 5000;
+constexpr std::int32_t CLOCK_REACTION_MS = 20;  // the most kept back for the search's own stop and answer
+extern std::int32_t move_overhead_ms;  // kept back from the clock for the interface's own delay per move
+// No search that is not a ponder search or an analysis goes on past this many
+// milliseconds: the clock less the overhead. NO_TIME_LIMIT_MS: no clock to keep.
+extern std::int32_t search_limit_ms;
+// search_time_ms is a fixed time per move (UCI movetime): iterations start and
+// go on until it is spent, and the search stops then, not earlier or later.
+extern std::uint8_t fixed_move_time;
+constexpr std::int32_t MULTI_PV_MAX = 64;
+extern std::int32_t multi_pv;  // root moves each iteration ranks with exact scores; 1: the one best line
+// The clock holds own_ms: search_limit_ms becomes the clock less the overhead
+// and less the time the search needs to stop and answer (CLOCK_REACTION_MS, or
+// half of what is left when that is less), and search_time_ms is cut to it
+// when it is longer (a budget the clock covers stays as it is).
+void clock_cap_budget(std::int64_t own_ms);
+
 // State of the running search. think writes it at the start of every search.
 extern bool stop_search;               // once set, every level returns at once
 extern std::int32_t search_start_ms;   // clock at the start of the search
@@ -110,6 +133,12 @@ extern std::int32_t iteration;         // iteration being searched, plies from 1
 extern bool first_root_move;           // the first root move is being searched
 extern bool extended_time;             // this iteration may use the whole budget
 extern std::int32_t sel_depth;         // deepest ply a node of this search was entered at
+// The searches poll time_to_stop when (nodes & poll_mask) is 0: every 8192
+// moves made; every 1024 when a clock must be kept or a fixed time met, and
+// every 64 under a node limit, which must end close to its count. The input is
+// asked every 8192 moves made in any case.
+constexpr std::int32_t POLL_MASK = 8191, CLOCK_POLL_MASK = 1023, NODE_LIMIT_POLL_MASK = 63;
+extern std::int32_t poll_mask;
 // What the search leaves for a UCI interface. best_root_move: the move to play
 // (from 0 when there is none: no legal move, or no search ran). ponder_move: the
 // reply expected to it, from the last line reported (from 0 when none).
@@ -216,9 +245,14 @@ extern std::int32_t book_move_weight, book_total_weight;
 
 // Iterative deepening at the root (think.cpp): searches, prints, plays its move.
 void think();
+// Root move i (of the root list, ply 0) searched with the window (alpha, beta)
+// at depth half-plies, from the root's view; the position is left as found.
+std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std::int32_t depth);
 void print_root_move(int index);
 // bound: BOUND_EXACT, or the kind of bound the score is (UCI marks it).
-void print_thinking_line(int depth, int score, int bound = BOUND_EXACT);
+// multipv_rank: the line's rank among several (1 the best), 0 when the search
+// ranks one line only.
+void print_thinking_line(int depth, int score, int bound = BOUND_EXACT, int multipv_rank = 0);
 
 // Time control (time_control.cpp): true when the running search must stop.
 bool time_to_stop();
@@ -267,3 +301,42 @@ extern std::int32_t uci_ponder_budget_ms;  // the budget a ponder search gets at
 bool uci_urgent_input();
 // Polled by time_to_stop in UCI mode before the deadline.
 bool uci_input_stops_search();
+
+// ---------------------------------------------------------------------------
+// What a UCI interface is told of a search (uci_report.cpp): the running
+// lines, and a closing line right before the bestmove, whatever ended the
+// search. think keeps the last line it reported and the totals at its end.
+// ---------------------------------------------------------------------------
+void uci_report_begin();               // think, as a search starts: nothing to tell yet
+void uci_report_no_moves(bool mated);  // think: the root has no legal move
+void uci_report_end();                 // think: the search is over; its nodes and time are taken now
+// "info depth ... pv ..." for the line of pv row 0 with its score, marked as
+// the bound it is, with its rank among several lines (0: one line only). The
+// line of rank 0 or 1 is the one the closing line repeats.
+void uci_print_line(int depth, int score, int bound, int multipv_rank);
+// The UCI loop, right before bestmove: after a search, its last line again with
+// the totals of the whole search; for a root without a legal move "info depth
+// 0 score mate 0" (mated) or "info depth 0 score cp 0" (stalemate); nothing
+// after a book move or when no search ran.
+void uci_print_closing_line();
+// The score as a UCI interface reads it, appended to text (size bytes with its
+// NUL): " score mate N" (N moves, negative when the side to move is mated), "
+// score cp N", or nothing when the score says "mate" but no distance is known:
+// a table bound clamped inside the mate range, unless line (a principal
+// variation from the root, ended by from 0) ends in mate, whose length is then
+// the distance. Plays line on the position and takes it back.
+void uci_score_text(int score, const ShortMove* line, char* text, int size);
+
+// ---------------------------------------------------------------------------
+// Several lines at the root (multipv.cpp).
+// ---------------------------------------------------------------------------
+// One iteration at depth (half-plies) when multi_pv > 1, over the root list of
+// ply 0 with its legal_moves legal moves: the root moves are searched so that
+// the best min(multi_pv, legal_moves) of them have exact scores. Those then
+// stand first in the root list, best first, the others after them in their old
+// order; pv row 0 holds the best one's line, and each line has been printed
+// (print_thinking_line with its rank). Returns false when the search was
+// stopped: the list and pv row 0 are then as they were. *best_score: the best
+// score; *leader_changed: whether another move than before leads the list.
+bool multipv_iteration(std::int32_t depth, std::int32_t legal_moves, std::int32_t* best_score,
+                       bool* leader_changed);

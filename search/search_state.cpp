@@ -13,6 +13,10 @@ std::int64_t search_node_limit = 0;
 std::int32_t mate_limit_moves = 0;
 std::array<Move, MAX_SEARCH_MOVES> search_moves;
 std::int32_t search_move_count = 0;
+std::int32_t move_overhead_ms = MOVE_OVERHEAD_DEFAULT_MS;
+std::int32_t search_limit_ms = NO_TIME_LIMIT_MS;
+std::uint8_t fixed_move_time = 0;
+std::int32_t multi_pv = 1;
 
 bool stop_search = false;
 std::int32_t search_start_ms = 0;
@@ -21,6 +25,7 @@ std::int32_t iteration = 0;
 bool first_root_move = false;
 bool extended_time = false;
 std::int32_t sel_depth = 0;
+std::int32_t poll_mask = POLL_MASK;
 Move best_root_move;
 ShortMove ponder_move;
 

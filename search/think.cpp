@@ -8,6 +8,14 @@
 #include "position/protocol.h"
 #include "search/search.h"
 
+std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
+    make_move(ply_start[0] + i);
+    const std::int32_t s =
+        use_reply_search ? -search_reply(-beta, -alpha, depth) : -search(-beta, -alpha, depth, 1, 2);
+    unmake_move();
+    return s;
+}
+
 namespace {
 
 // What one search knows about its root.
@@ -78,9 +86,17 @@ bool mate_ends_search(std::int32_t score) {
 
 // The reply expected to the best root move: the second move of the line just
 // written to row 0. The line of a search cut short is not whole: the reply of
-// the last whole one stays.
+// the last whole one stays, and so does the reply to the same best move when
+// the new line ends after it (a re-search cut off at the reply).
 void remember_ponder_move() {
-    if (!stop_search) ponder_move = pv[0][1].from != 0 ? pv[0][1] : ShortMove{};
+    static ShortMove answered;  // the best move ponder_move replies to
+    if (stop_search) return;
+    const ShortMove& best = pv[0][0];
+    if (pv[0][1].from != 0)
+        ponder_move = pv[0][1];
+    else if (best.from != answered.from || best.to != answered.to || best.promotion != answered.promotion)
+        ponder_move = ShortMove{};
+    answered = best;
 }
 
 // UCI: the root move being searched, once the search has run a second.
@@ -114,15 +130,6 @@ void prepare_root_moves() {
             }
 }
 
-// Root move i searched with the window (alpha, beta), from the root's view.
-std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std::int32_t depth) {
-    make_move(ply_start[0] + i);
-    const std::int32_t s =
-        use_reply_search ? -search_reply(-beta, -alpha, depth) : -search(-beta, -alpha, depth, 1, 2);
-    unmake_move();
-    return s;
-}
-
 void print_statistics() {
     const std::int32_t hash_q = hash_probes < 200 ? 1 : hash_probes / 100;
     const std::int32_t null_q = null_tries < 200 ? 1 : null_tries / 100;
@@ -153,6 +160,8 @@ bool search_root(std::int32_t* final_score) {
     generate_moves();
     keep_search_moves();
     ponder_move = ShortMove{};
+    const bool clock_kept = search_limit_ms < NO_TIME_LIMIT_MS || fixed_move_time;
+    poll_mask = search_node_limit > 0 ? NODE_LIMIT_POLL_MASK : clock_kept ? CLOCK_POLL_MASK : POLL_MASK;
 
     // 2. The book, looked up before the list is reordered.
     const int book_index = book_move_index();
@@ -162,8 +171,11 @@ bool search_root(std::int32_t* final_score) {
     // 3-5. Legality, order, and the end of the game.
     prepare_root_moves();
     if (legal_root_moves == 0) {
-        // A UCI interface learns it from the move 0000 alone.
-        if (uci_mode) return false;
+        // A UCI interface learns it from an info line and the move 0000.
+        if (uci_mode) {
+            uci_report_no_moves(in_check(pos.side_to_move) != 0);
+            return false;
+        }
         if (in_check(pos.side_to_move)) {
             if (!xboard_mode) say("\n MATE!!...\n");
         } else {
@@ -195,7 +207,9 @@ bool search_root(std::int32_t* final_score) {
         // Read afresh each time: a UCI ponderhit gives a ponder search its budget.
         const std::int32_t elapsed = elapsed_ms();
         const std::int64_t budget = search_time_ms;
-        const std::int64_t start_limit = budget * 60 / 100;  // no iteration starts after 60 % of the budget
+        // No iteration starts after 60 % of the budget, unless the budget is a
+        // fixed time per move, which is all spent.
+        const std::int64_t start_limit = fixed_move_time ? budget : budget * 60 / 100;
         if (iteration == 1) {
             if (stop_search) {
                 score = -SCORE_INFINITE;
@@ -221,11 +235,26 @@ bool search_root(std::int32_t* final_score) {
         // Easy recapture: the opponent has just taken a rook or a queen, we take
         // one back, and the choice has held for ten iterations.
         const int last = pos.history_count - 1;
-        if (!analyze_mode && !pondering && root_stable && iteration > 10 && root_move(0).captured > BISHOP &&
-            last >= 0 && root_move(0).captured == pos.history[last].captured && elapsed >= budget / 8)
+        if (!analyze_mode && !pondering && !fixed_move_time && root_stable && iteration > 10 &&
+            root_move(0).captured > BISHOP && last >= 0 && root_move(0).captured == pos.history[last].captured &&
+            elapsed >= budget / 8)
             break;
 
         const std::int32_t depth = 2 * iteration - 2;
+        if (multi_pv > 1) {
+            // Several lines: an interrupted iteration leaves the last whole one standing.
+            bool changed = false;
+            if (!multipv_iteration(depth, legal_root_moves, &alpha, &changed)) break;
+            if (changed) {
+                ++best_changes[iteration];
+                if (iteration >= 4) root_stable = false;
+            }
+            remember_ponder_move();
+            if (alpha > MATE_BOUND && mate_ends_search(alpha)) iteration = depth_limit;
+            ++iteration;
+            score = alpha;
+            continue;
+        }
         for (int i = 0; i < n && !stop_search; ++i) {
             pv[0][0].from = 0;
             if (console_output()) {
@@ -256,7 +285,7 @@ bool search_root(std::int32_t* final_score) {
                 beta = s + 1;
                 update_pv(root_move(0));
                 remember_ponder_move();
-                if (iteration > 5) print_thinking_line(iteration, s);
+                if (iteration > 5 || uci_mode) print_thinking_line(iteration, s);
                 if (s > MATE_BOUND && mate_ends_search(s)) {
                     iteration = depth_limit;
                     break;
@@ -269,7 +298,8 @@ bool search_root(std::int32_t* final_score) {
                     update_pv(root_move(i));
                     remember_ponder_move();
                     // Below s the two searches disagree, and s2 is only the bound the re-search found.
-                    if (iteration > 5) print_thinking_line(iteration, s2, s2 < s ? BOUND_UPPER : BOUND_EXACT);
+                    if (iteration > 5 || uci_mode)
+                        print_thinking_line(iteration, s2, s2 < s ? BOUND_UPPER : BOUND_EXACT);
                     const Move leader = root_move(i);
                     for (int j = i; j > 0; --j) root_move(j) = root_move(j - 1);
                     root_move(0) = leader;
@@ -285,6 +315,7 @@ bool search_root(std::int32_t* final_score) {
         ++iteration;
         score = alpha;
     }
+    if (book_index < 0) uci_report_end();
     *final_score = score;
     return true;
 }
@@ -293,6 +324,7 @@ bool search_root(std::int32_t* final_score) {
 
 void think() {
     best_root_move = Move{};
+    uci_report_begin();
     if (game_too_long()) {
         say(uci_mode      ? "info string The game is too long to search\n"
             : xboard_mode ? "tellusererror Game too long\n"
@@ -363,49 +395,10 @@ void print_root_move(int index) {
     }
 }
 
-namespace {
-
-// Permille of the table's slots in use, from its first thousand.
-int hash_permille() {
-    const std::uint64_t sample = hash_entries < 1000 ? hash_entries : 1000;
-    std::uint64_t used = 0;
-    for (std::uint64_t i = 0; i < sample; ++i)
-        if (hash_table[i].bound != 0) ++used;
-    return static_cast<int>(used * 1000 / sample);
-}
-
-// "info depth ... pv ...": the line in UCI notation, mate scores in moves
-// (negative when the engine is mated).
-void print_uci_line(int depth, int score, int bound) {
-    const std::int32_t e = elapsed_ms();
-    const std::int64_t total = total_nodes();
-    std::printf("info depth %d seldepth %d score ", depth, sel_depth > depth ? sel_depth : depth);
-    if (score > MATE_BOUND)
-        std::printf("mate %d", (SCORE_MATE - score + 1) / 2);
-    else if (score < -MATE_BOUND)
-        std::printf("mate %d", -((SCORE_MATE + score) / 2));
-    else
-        std::printf("cp %d", score);
-    if (bound == BOUND_UPPER) std::printf(" upperbound");
-    if (bound == BOUND_LOWER) std::printf(" lowerbound");
-    std::printf(" nodes %" PRId64 " nps %" PRId64 " time %d hashfull %d pv", total,
-                total * 1000 / (e < 1 ? 1 : e), e, hash_permille());
-    for (int i = 0; i < MAX_PLY && pv[0][i].from != 0; ++i) {
-        char from[3], to[3];
-        const int promotion = pv[0][i].promotion;
-        std::printf(" %s%s", square_name(pv[0][i].from, from), square_name(pv[0][i].to, to));
-        if (promotion >= KNIGHT && promotion <= QUEEN) std::printf("%c", PROMOTION_LETTERS[promotion]);
-    }
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-}  // namespace
-
-void print_thinking_line(int depth, int score, int bound) {
+void print_thinking_line(int depth, int score, int bound, int multipv_rank) {
     if (search_quiet) return;
     if (uci_mode) {
-        if (!stop_search) print_uci_line(depth, score, bound);  // a stopped line's score means nothing
+        if (!stop_search) uci_print_line(depth, score, bound, multipv_rank);  // a stopped line's score means nothing
         return;
     }
     if (stop_search) {

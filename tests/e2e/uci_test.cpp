@@ -22,6 +22,8 @@ const std::string IDENTITY =
     "option name BookFile type string default <empty>\n"
     "option name BookRandom type spin default 0 min 0 max 2147483647\n"
     "option name BookBest type check default false\n"
+    "option name Move Overhead type spin default 30 min 0 max 5000\n"
+    "option name MultiPV type spin default 1 min 1 max 64\n"
     "uciok\n";
 
 // What the engine printed after the console handed over: the prompt's line
@@ -45,9 +47,23 @@ EngineRun uci_session(const std::string& commands) {
     return run;
 }
 
+// The text without the lines a search prints about itself (info depth ...,
+// info currmove ...).
+std::string without_search_lines(const std::string& text) {
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("info depth ", 0) != 0 && line.rfind("info currmove ", 0) != 0) kept += line;
+        at = end;
+    }
+    return kept;
+}
+
 // A session whose input stays open until its searches have given answers
 // bestmove lines; then the input ends. The ponder moves are left out.
-std::string answered(const std::string& commands, int answers) {
+std::string answered_with_info(const std::string& commands, int answers) {
     EngineProcess engine = start_engine();
     send(engine, "uci\n" + commands);
     std::size_t at = 0;
@@ -60,6 +76,11 @@ std::string answered(const std::string& commands, int answers) {
     close_input(engine);
     wait_exit(engine);
     return std::regex_replace(after_identity(engine.output), std::regex(" ponder [a-h1-8]{4}[nbrq]?"), "");
+}
+
+// The same without the search's info lines (its info strings stay).
+std::string answered(const std::string& commands, int answers) {
+    return without_search_lines(answered_with_info(commands, answers));
 }
 
 // A session held open until the text has arrived after from, then closed.
@@ -115,8 +136,9 @@ TEST(Uci, Options) {
 TEST(Uci, OwnBook) {
     // The built-in reply to 1. e4 comes at once, without a search line; with
     // OwnBook off the engine searches.
-    EXPECT_EQ(answered("position startpos moves e2e4\ngo depth 6\n", 1), "bestmove e7e5\n");
-    const std::string off = answered("setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 6\n", 1);
+    EXPECT_EQ(answered_with_info("position startpos moves e2e4\ngo depth 6\n", 1), "bestmove e7e5\n");
+    const std::string off =
+        answered_with_info("setoption name OwnBook value false\nposition startpos moves e2e4\ngo depth 6\n", 1);
     EXPECT_NE(off.find("info depth 6 "), std::string::npos) << off;
     EXPECT_NE(off.find("\nbestmove "), std::string::npos) << off;
 }
@@ -157,11 +179,14 @@ TEST(Uci, Positions) {
 }
 
 TEST(Uci, GamesWithoutAMove) {
-    // Mated and stalemated: bestmove 0000, for a search of any kind.
+    // Mated and stalemated: the score at depth 0, then bestmove 0000, for a
+    // search of any kind.
     const EngineRun run = uci_session(
         "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1\ngo depth 3\ngo movetime 100\n"
         "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo wtime 1000 btime 1000\n");
-    EXPECT_EQ(run.output, "bestmove 0000\nbestmove 0000\nbestmove 0000\n");
+    EXPECT_EQ(run.output,
+              "info depth 0 score mate 0\nbestmove 0000\ninfo depth 0 score mate 0\nbestmove 0000\n"
+              "info depth 0 score cp 0\nbestmove 0000\n");
 }
 
 TEST(Uci, SearchLimitsEndTheSearch) {
@@ -218,7 +243,8 @@ TEST(Uci, InfiniteWaitsForStopAndAnswersIsreadyMeanwhile) {
     EXPECT_EQ(engine.output.find("bestmove"), std::string::npos) << engine.output;
     send(engine, std::string("stop\n") + PROBE + "e7e5\n");
     const std::string out = until(engine, "bestmove e7e5\n");
-    EXPECT_NE(out.find("readyok\nreadyok\nbestmove a1a8\nbestmove e7e5\n"), std::string::npos) << out;
+    EXPECT_NE(without_search_lines(out).find("readyok\nreadyok\nbestmove a1a8\nbestmove e7e5\n"), std::string::npos)
+        << out;
     close_input(engine);
     EXPECT_EQ(wait_exit(engine), 1);
 }
@@ -287,7 +313,12 @@ struct Depth6 {
 };
 
 Depth6 uci_depth_6(const std::string& position) {
-    const std::string output = answered(position + "\ngo depth 6\n", 1);
+    // The lines as the search found them: the closing line before bestmove,
+    // which repeats the last with the nodes of the whole search, is cut off.
+    std::string output = answered_with_info(position + "\ngo depth 6\n", 1);
+    const std::size_t closing = output.rfind('\n', output.find("\nbestmove ") - 1);
+    output = output.substr(0, closing == std::string::npos ? 0 : closing + 1) +
+             output.substr(output.find("\nbestmove "));
     std::smatch m;
     const std::regex line("\ninfo depth 6 seldepth [0-9]+ score cp (-?[0-9]+)(?: upperbound)? nodes ([0-9]+) .*\n");
     const std::regex best("\nbestmove ([a-h1-8]{4}[nbrq]?)");

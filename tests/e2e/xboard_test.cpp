@@ -43,17 +43,20 @@ std::string first_move(const std::string& text, std::size_t from = 0) {
 
 TEST(Xboard, Features) {
     // The console's prompt has no line end; the switch to the protocol ends its
-    // line, so the interface reads the first feature line whole.
+    // line, so the interface reads the first feature line whole. The first three
+    // lines and the last are the protocol's own; each added feature has a line.
     EXPECT_NE(run_engine("xboard\nprotover 2\n").output.find("\nfeature name=0 myname="), std::string::npos);
     const EngineRun run = xboard_session("protover 2\n");
     EXPECT_EQ(run.output,
               "feature name=0 myname=\"Tavrena_II 1.30\"\n"
               "feature setboard=1 playother=1 colors=0 reuse=0\n"
-              "feature analyze=1 ping=1 draw=0 variants=0 memory=1\n"
+              "feature analyze=1 ping=1 draw=0 variants=0\n"
+              "feature memory=1\n"
               "feature option=\"OwnBook -check 1\"\n"
               "feature option=\"BookFile -file \"\n"
               "feature option=\"BookRandom -spin 0 0 2147483647\"\n"
               "feature option=\"BookBest -check 0\"\n"
+              "feature option=\"MultiPV -spin 1 1 64\"\n"
               "feature sigint=0 sigterm=0 ics=0 done=1\n");
     EXPECT_EQ(run.status, 1);  // end of input
 }

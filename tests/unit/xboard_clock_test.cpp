@@ -75,6 +75,33 @@ TEST_F(XboardClock, BudgetFromTheClock) {
     }
 }
 
+TEST_F(XboardClock, TheClockCapsTheBudget) {
+    // No move may outlast the clock less the interface's 30 ms and up to 20 ms
+    // (half of what is left) for the engine's answer; a budget the clock covers
+    // stays, and a new game forgets the clock.
+    struct CapCase {
+        const char* name;
+        std::vector<std::string> lines;
+        std::int32_t budget_ms, limit_ms;
+    };
+    const std::vector<CapCase> cases = {
+        {"increment beyond the clock", {"level 0 0 2", "time 50"}, 450, 450},
+        {"a few tens of ms", {"level 0 0 2", "time 6"}, 15, 15},
+        {"less than the overhead", {"level 0 0 2", "time 2"}, 0, 0},
+        {"covered", {"level 0 5 0", "time 30000"}, 10000, 300000 - 50},
+    };
+    for (const CapCase& c : cases) {
+        new_game();
+        xboard_begin();
+        engine_side = WHITE;
+        send_lines(c.lines);
+        EXPECT_EQ(search_time_ms, c.budget_ms) << c.name;
+        EXPECT_EQ(search_limit_ms, c.limit_ms) << c.name;
+    }
+    send_lines({"new"});
+    EXPECT_EQ(search_limit_ms, NO_TIME_LIMIT_MS);
+}
+
 TEST_F(XboardClock, FixedTimeAndDepth) {
     send_lines({"st 5"});
     EXPECT_EQ(search_time_ms, 5000);

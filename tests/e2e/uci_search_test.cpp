@@ -1,0 +1,277 @@
+// What GUIs and testers read from a UCI search: the clock kept when the
+// increment exceeds it, a fixed move time spent, node limits met and repeated,
+// lines from the first iteration and a closing line, mates as mates, the ponder
+// move after a stopped ponder search, and several lines (MultiPV).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/engine_process.h"
+
+namespace {
+
+const std::string KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// An engine in UCI mode, ready for commands.
+EngineProcess uci_engine() {
+    EngineProcess engine = start_engine();
+    send(engine, "uci\nisready\n");
+    EXPECT_TRUE(wait_for(engine, "readyok\n")) << engine.output;
+    return engine;
+}
+
+// Sends the position, waits until it is taken in, then sends go and waits for
+// the whole bestmove line. Returns what the search printed, bestmove included;
+// *ms is the time from sending go to the bestmove line's arrival.
+std::string search(EngineProcess& engine, const std::string& position, const std::string& go,
+                   long long* ms = nullptr) {
+    send(engine, position + "\nisready\n");
+    const std::size_t ready = engine.output.size();
+    EXPECT_TRUE(wait_for(engine, "readyok\n", 60000, ready)) << engine.output;
+    const std::size_t from = engine.output.find("readyok\n", ready) + 8;
+    const auto start = std::chrono::steady_clock::now();
+    send(engine, go + "\n");
+    EXPECT_TRUE(wait_for(engine, "bestmove ", 60000, from)) << go << "\n" << engine.output.substr(from);
+    const std::size_t best = engine.output.find("bestmove ", from);
+    EXPECT_TRUE(wait_for(engine, "\n", 10000, best));
+    if (ms)
+        *ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
+    return engine.output.substr(from);
+}
+
+// The info lines of a search's output with their depth, multipv rank (0 when
+// absent), score text ("cp 35", "mate -3", "" when none), nodes and pv.
+struct Info {
+    int depth = 0, rank = 0;
+    std::string score;
+    long long nodes = 0;
+    std::vector<std::string> pv;
+};
+
+std::vector<Info> info_lines(const std::string& output) {
+    std::vector<Info> lines;
+    const std::regex line(
+        "info depth ([0-9]+) seldepth [0-9]+( multipv ([0-9]+))?( score (cp|mate) (-?[0-9]+))?"
+        "( upperbound| lowerbound)? nodes ([0-9]+) nps [0-9]+ time [0-9]+ hashfull [0-9]+ pv"
+        "(( [a-h][1-8][a-h][1-8][nbrq]?)*)\n");
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        Info info;
+        info.depth = std::stoi(m[1]);
+        info.rank = m[3].matched ? std::stoi(m[3]) : 0;
+        if (m[4].matched) info.score = m[5].str() + " " + m[6].str();
+        info.nodes = std::stoll(m[8]);
+        std::istringstream moves(m[9]);
+        for (std::string mv; moves >> mv;) info.pv.push_back(mv);
+        lines.push_back(info);
+    }
+    return lines;
+}
+
+// The line right before bestmove, which must be the closing info line.
+Info closing_line(const std::string& output) {
+    const std::size_t best = output.find("\nbestmove ");
+    const std::size_t start = output.rfind('\n', best - 1);
+    const std::vector<Info> last = info_lines(output.substr(start + 1, best - start));
+    EXPECT_EQ(last.size(), 1u) << output;
+    return last.empty() ? Info{} : last[0];
+}
+
+std::string best_move(const std::string& output) {
+    std::smatch m;
+    return std::regex_search(output, m, std::regex("bestmove ([a-h1-8]{4}[nbrq]?)")) ? m[1].str() : "";
+}
+
+TEST(UciSearch, NoMoveOutlastsTheClockWhenTheIncrementExceedsIt) {
+    // The budget rule alone (a 30th of the clock and half the increment, up to
+    // twice that) would take seconds here; the answer must come before the
+    // clock less the Move Overhead (30 ms) has run out.
+    EngineProcess engine = uci_engine();
+    const int cases[][2] = {{50, 1000}, {100, 2000}, {300, 5000}, {800, 10000}, {3000, 10000}};
+    for (const auto& c : cases) {
+        long long ms = 0;
+        const std::string clock = std::to_string(c[0]), inc = std::to_string(c[1]);
+        const std::string out =
+            search(engine, "ucinewgame\nposition fen " + KIWIPETE,
+                   "go wtime " + clock + " btime " + clock + " winc " + inc + " binc " + inc, &ms);
+        EXPECT_LT(ms, c[0] - 30) << "wtime " << c[0] << " winc " << c[1] << "\n" << out;
+        EXPECT_NE(best_move(out), "") << out;
+    }
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(UciSearch, AFixedMoveTimeIsSpent) {
+    // movetime T ends between 0.95 T and T + 50 ms, as the interface set it.
+    EngineProcess engine = uci_engine();
+    for (const int t : {300, 1000}) {
+        long long ms = 0;
+        const std::string out =
+            search(engine, "position fen " + KIWIPETE, "go movetime " + std::to_string(t), &ms);
+        EXPECT_GE(ms, t * 95 / 100) << out;
+        EXPECT_LE(ms, t + 50) << out;
+    }
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(UciSearch, NodeLimitsAreMetAndRepeated) {
+    // The closing line counts the whole search: at least N nodes and at most 1 %
+    // (or 1000) more; after ucinewgame the same N gives the same move and count.
+    EngineProcess engine = uci_engine();
+    for (const long long n : {1000LL, 20000LL, 200000LL}) {
+        Info first;
+        std::string first_move;
+        for (int run = 0; run < 2; ++run) {
+            const std::string out =
+                search(engine, "ucinewgame\nposition fen " + KIWIPETE, "go nodes " + std::to_string(n));
+            const Info closing = closing_line(out);
+            EXPECT_GE(closing.nodes, n) << out;
+            EXPECT_LE(closing.nodes, n + std::max(n / 100, 1000LL)) << out;
+            if (run == 0) {
+                first = closing;
+                first_move = best_move(out);
+            } else {
+                EXPECT_EQ(closing.nodes, first.nodes) << out;
+                EXPECT_EQ(best_move(out), first_move) << out;
+            }
+        }
+    }
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(UciSearch, LinesFromTheFirstIterationAndAClosingLine) {
+    // Every iteration from depth 1 reports; the line before bestmove repeats the
+    // last depth, score and pv with the search's nodes. A mate found early is a
+    // mate (the knight takes on f6 with mate in two), and a root without a move
+    // gets a depth-0 line.
+    EngineProcess engine = uci_engine();
+    const std::string out = search(engine, "position fen " + KIWIPETE, "go depth 5");
+    const std::vector<Info> lines = info_lines(out);
+    std::vector<bool> seen(6, false);
+    for (const Info& info : lines)
+        if (info.depth >= 1 && info.depth <= 5) seen[info.depth] = true;
+    for (int d = 1; d <= 5; ++d) EXPECT_TRUE(seen[d]) << "depth " << d << "\n" << out;
+    const Info closing = closing_line(out);
+    ASSERT_GE(lines.size(), 2u);
+    const Info& last = lines[lines.size() - 2];
+    EXPECT_EQ(closing.depth, 5);
+    EXPECT_EQ(closing.score, last.score);
+    EXPECT_EQ(closing.pv, last.pv);
+    EXPECT_GE(closing.nodes, last.nodes);
+    EXPECT_EQ(closing.pv.at(0), best_move(out));
+
+    const std::string mate =
+        search(engine, "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10",
+               "go depth 8");
+    EXPECT_EQ(closing_line(mate).score, "mate 2") << mate;
+    EXPECT_EQ(best_move(mate), "d5f6");
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(UciSearch, NoMateReachesTheInterfaceAsCentipawns) {
+    // The bare king is mated in time; the table's bounds clamped inside the mate
+    // range must not show as hundreds of pawns. A mate in one is mate 1.
+    EngineProcess engine = uci_engine();
+    const std::string out = search(engine, "position fen 8/8/8/4k3/8/8/8/3QK3 b - - 0 1", "go movetime 2500");
+    for (const Info& info : info_lines(out)) {
+        if (info.score.rfind("cp ", 0) == 0)
+            EXPECT_LT(std::abs(std::stoi(info.score.substr(3))), 30000) << out;
+        if (info.score.rfind("mate ", 0) == 0) EXPECT_LT(std::stoi(info.score.substr(5)), 0) << out;
+    }
+    const std::string one = search(engine, "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 4");
+    EXPECT_EQ(closing_line(one).score, "mate 1") << one;
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+TEST(UciSearch, AStoppedPonderSearchNamesItsPonderMove) {
+    EngineProcess engine = uci_engine();
+    for (const int wait_ms : {100, 300, 1000}) {
+        send(engine, "position startpos moves e2e4 e7e5 g1f3\ngo ponder wtime 5000 btime 5000\n");
+        const std::size_t from = engine.output.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+        send(engine, "stop\n");
+        ASSERT_TRUE(wait_for(engine, "bestmove ", 20000, from));
+        ASSERT_TRUE(wait_for(engine, "\n", 5000, engine.output.find("bestmove ", from)));
+        const std::string out = engine.output.substr(from);
+        EXPECT_TRUE(std::regex_search(out, std::regex("\nbestmove [a-h1-8]{4} ponder [a-h1-8]{4}\n"))) << out;
+    }
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+// The pv played on the engine's own board: a move that is not legal there is
+// named in an info string.
+bool pv_legal(EngineProcess& engine, const std::string& fen, const std::vector<std::string>& pv) {
+    std::string moves;
+    for (const std::string& m : pv) moves += " " + m;
+    const std::size_t from = engine.output.size();
+    send(engine, "position fen " + fen + " moves" + moves + "\nisready\n");
+    EXPECT_TRUE(wait_for(engine, "readyok\n", 20000, from));
+    return engine.output.find("Illegal move", from) == std::string::npos;
+}
+
+TEST(UciSearch, MultiPvRanksSeveralLines) {
+    EngineProcess engine = uci_engine();
+    send(engine, "setoption name MultiPV value 3\n");
+    const std::string out = search(engine, "position fen " + KIWIPETE, "go depth 8");
+    // Each depth from 1 to 8 has ranks 1, 2, 3 in that order (the closing line,
+    // rank 1 again, comes last); at depth 8 the three first moves differ, the
+    // scores do not rise, and every pv is legal.
+    std::vector<Info> lines = info_lines(out);
+    EXPECT_EQ(closing_line(out).rank, 1);
+    lines.pop_back();
+    std::vector<Info> depth8;
+    for (int d = 1; d <= 8; ++d) {
+        std::vector<int> ranks;
+        for (const Info& info : lines)
+            if (info.depth == d) ranks.push_back(info.rank);
+        EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3})) << "depth " << d << "\n" << out;
+    }
+    for (const Info& info : lines)
+        if (info.depth == 8) depth8.push_back(info);
+    ASSERT_EQ(depth8.size(), 3u) << out;
+    EXPECT_NE(depth8[0].pv.at(0), depth8[1].pv.at(0));
+    EXPECT_NE(depth8[0].pv.at(0), depth8[2].pv.at(0));
+    EXPECT_NE(depth8[1].pv.at(0), depth8[2].pv.at(0));
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(depth8[r].score.rfind("cp ", 0), 0u) << out;
+        if (r > 0)
+            EXPECT_LE(std::stoi(depth8[r].score.substr(3)), std::stoi(depth8[r - 1].score.substr(3))) << out;
+        EXPECT_TRUE(pv_legal(engine, KIWIPETE, depth8[r].pv)) << depth8[r].pv.size();
+    }
+    EXPECT_EQ(best_move(out), depth8[0].pv.at(0));
+
+    // More lines than moves: as many as there are (the king in the corner has
+    // three); searchmoves keeps two of Kiwipete's.
+    send(engine, "setoption name MultiPV value 5\n");
+    const std::string corner = search(engine, "position fen 7k/8/8/8/8/8/8/K7 w - - 0 1", "go depth 3");
+    for (const Info& info : info_lines(corner)) EXPECT_LE(info.rank, 3) << corner;
+    EXPECT_EQ(count_of(corner, " multipv 3 "), 3) << corner;
+    const std::string two = search(engine, "position fen " + KIWIPETE, "go depth 3 searchmoves e2a6 a2a3");
+    EXPECT_EQ(count_of(two, " multipv 2 "), 3) << two;
+    EXPECT_EQ(count_of(two, " multipv 3 "), 0) << two;
+
+    // One line is the plain search: the same nodes, no rank shown.
+    send(engine, "setoption name MultiPV value 1\n");
+    const std::string plain = search(engine, "ucinewgame\nposition fen " + KIWIPETE, "go depth 6");
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+    EngineProcess fresh = uci_engine();
+    const std::string unset = search(fresh, "ucinewgame\nposition fen " + KIWIPETE, "go depth 6");
+    EXPECT_EQ(plain.find("multipv"), std::string::npos) << plain;
+    EXPECT_EQ(closing_line(plain).nodes, closing_line(unset).nodes);
+    close_input(fresh);
+    EXPECT_EQ(wait_exit(fresh), 1);
+}
+
+}  // namespace
