@@ -11,6 +11,7 @@
 #   speed    GNU Chess and Sjeng, the yardsticks of tools/speed-compare.sh (not for the tests)
 #   book     Debian's opening book (gnuchess-book) and polyglot, which the
 #            opening-book tests read and make books with
+#   referee  Stockfish, whose Chess960 perft counts the perft tests compare with
 set -euo pipefail
 
 groups=("$@")
@@ -28,6 +29,7 @@ for group in "${groups[@]}"; do
     soak) packages+=(fairymax) ;;
     speed) packages+=(gnuchess sjeng) ;;
     book) packages+=(gnuchess-book polyglot) ;;
+    referee) packages+=(stockfish) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
