@@ -25,7 +25,7 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // Options. One row per option, in the order the interface lists them; a new
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
-enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST };
+enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST, CHESS960 };
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
@@ -36,7 +36,7 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 8> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
@@ -44,6 +44,7 @@ constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
     {OptionId::BOOK_FILE, "BookFile", OptionKind::STRING, "<empty>", 0, 0},
     {OptionId::BOOK_RANDOM, "BookRandom", OptionKind::SPIN, "0", 0, 2147483647},
     {OptionId::BOOK_BEST, "BookBest", OptionKind::CHECK, "false", 0, 0},
+    {OptionId::CHESS960, "UCI_Chess960", OptionKind::CHECK, "false", 0, 0},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
@@ -97,7 +98,9 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 }
 
 // ---------------------------------------------------------------------------
-// Moves in UCI notation: e2e4, e7e8q, castling as the king's move (e1g1).
+// Moves in UCI notation: e2e4, e7e8q, castling as the king's move (e1g1); with
+// UCI_Chess960 as the king taking its own rook (e1h1), the squares of the
+// engine's castling move then.
 // ---------------------------------------------------------------------------
 // The squares and promotion of text into m; false when text is not of that form.
 bool read_uci_move(const char* text, Move& m) {
@@ -182,6 +185,13 @@ void print_identity() {
     std::printf("uciok\n");
 }
 
+// UCI_Chess960: the rules of the positions from now on. The game on the board
+// was set up by the old rules, so the next position command sets up afresh.
+void set_chess960(bool on) {
+    chess960 = on;
+    game_base[0] = '\0';
+}
+
 void set_hash_option(std::int64_t mib) {
     const std::int64_t old_mib = static_cast<std::int64_t>((hash_entries * sizeof(HashEntry)) >> 20);
     mib = clamp(mib, HASH_MIN_MIB, HASH_MAX_MIB);
@@ -247,6 +257,7 @@ void set_option(const char* args) {
         case OptionId::BOOK_FILE: book_open(value); break;
         case OptionId::BOOK_RANDOM: book_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
         case OptionId::BOOK_BEST: book_best = check ? 1 : 0; break;
+        case OptionId::CHESS960: set_chess960(check); break;
     }
 }
 
@@ -511,6 +522,7 @@ void uci_begin() {
     // what the command line gave them.
     debug_mode = false;
     ponder_option = false;
+    chess960 = false;
     new_game();
     book_say_fault_again();  // a bad book of the command line, now as an info string
     std::snprintf(game_base, sizeof game_base, "startpos");

@@ -22,6 +22,7 @@ const std::string IDENTITY =
     "option name BookFile type string default <empty>\n"
     "option name BookRandom type spin default 0 min 0 max 2147483647\n"
     "option name BookBest type check default false\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // What the engine printed after the console handed over: the prompt's line

@@ -50,6 +50,7 @@ TEST(Xboard, Features) {
               "feature name=0 myname=\"Tavrena_II 1.30\"\n"
               "feature setboard=1 playother=1 colors=0 reuse=0\n"
               "feature analyze=1 ping=1 draw=0 variants=0 memory=1\n"
+              "feature variants=\"normal,fischerandom\"\n"
               "feature option=\"OwnBook -check 1\"\n"
               "feature option=\"BookFile -file \"\n"
               "feature option=\"BookRandom -spin 0 0 2147483647\"\n"
