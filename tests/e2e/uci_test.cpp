@@ -207,6 +207,21 @@ TEST(Uci, SearchMovesRestrictTheRoot) {
     EXPECT_TRUE(std::regex_match(out, expected)) << out;
 }
 
+TEST(Uci, Chess960CastlesAsTheKingTakingItsRook) {
+    // With UCI_Chess960 castling is the king's move onto its rook, both ways;
+    // after b1h1 the king stands on g1. Turned off, the next position is set up
+    // by the standard rules, where the same move is illegal.
+    const std::string fen = "position fen 4k3/8/8/8/8/8/8/RK5R w HA - 0 1";
+    const std::string out = answered("setoption name UCI_Chess960 value true\n" + fen + "\ngo depth 2 searchmoves b1a1\n" +
+                                         fen + " moves b1h1 e8e7\n" + PROBE + "g1g2\n"
+                                         "setoption name UCI_Chess960 value false\n" + fen + " moves b1h1\ngo depth 1\n",
+                                     3);
+    const std::regex expected(
+        "bestmove b1a1\nbestmove g1g2\n"
+        "info string Illegal move b1h1; the moves from it on are not played\nbestmove [a-h][1-8][a-h][1-8]\n");
+    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+}
+
 TEST(Uci, InfiniteWaitsForStopAndAnswersIsreadyMeanwhile) {
     // A mate in one ends the search at once, but the answer waits for stop;
     // isready is answered meanwhile, and the position sent before stop is set up

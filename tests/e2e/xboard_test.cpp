@@ -109,6 +109,17 @@ TEST(Xboard, Setboard) {
               "tellusererror Illegal position\n");
 }
 
+TEST(Xboard, FischerRandomCastling) {
+    // variant fischerandom: castling comes as O-O or O-O-O, or as the king
+    // taking its rook; the king then stands on c1 or g1. new is standard chess
+    // again, and another variant is not taken.
+    const std::string fen = "setboard 4k3/8/8/8/8/8/8/RK5R w HA - 0 1\n";
+    const EngineRun run = xboard_session("new\nvariant fischerandom\nforce\n" + fen + "O-O-O\ne8e7\nc1c2\n" + fen +
+                                         "b1h1\ne8e7\ng1g2\n" + fen + "O-O\ne8e7\ng1f2\n"
+                                         "new\nforce\nO-O\nvariant crazyhouse\n");
+    EXPECT_EQ(run.output, "Error (unknown command): o-o\nError (unknown command): variant\n");
+}
+
 TEST(Xboard, ChangingTheSideDropsTheEnPassantSquare) {
     // After e2e4 the square e3 belongs to black's turn; with white given the move
     // it must not let the d2 and f2 pawns "capture" onto it.
