@@ -2,8 +2,9 @@
 //
 // The order in which moves are appended matters: the search picks the highest
 // score and breaks ties by list position, so its node counts depend on it.
-// Only castling looks at attacked squares here; every other move is checked by
-// the caller after make_move (last_move_legal).
+// Only castling looks at attacked squares here (a Chess960 castling is made and
+// tested in full); every other move is checked by the caller after make_move
+// (last_move_legal).
 #include <cassert>
 
 #include "position/ordering_tables.h"
@@ -139,6 +140,9 @@ void ray_moves(int from, const std::array<int, N>& rays, QuietScoring scoring) {
 // attacked square from its own up to the one before its destination. Whether it
 // lands in check is left to the legality test after the move, like every other
 // move: the rook has left its square by then, so a line it closed is seen open.
+// A Chess960 castling's to is the rook's cell, not the king's destination, so
+// the quick legality test after the move would not look there: such a castling
+// is made and tested here, and dropped when it leaves the king attacked.
 template <int side>
 void castling_move(int king, int wing) {
     const int s = side == WHITE ? 0 : 1;
@@ -153,7 +157,14 @@ void castling_move(int king, int wing) {
     if (king == king_to && is_attacked(king, -side)) return;
     const int before = move_count;
     add_quiet_move(king, pos.castle_move_to[s][wing]);
-    if (move_count > before) move_stack[before].castle = static_cast<std::int8_t>(wing + 1);
+    if (move_count == before) return;  // the move stack is full
+    move_stack[before].castle = static_cast<std::int8_t>(wing + 1);
+    if (pos.castle_move_to[s][wing] != king_to) {
+        make_move(before);
+        const int legal = last_move_legal();
+        unmake_move();
+        if (!legal) move_count = before;
+    }
 }
 
 // King side first, then queen side, while the king has not left its home.

@@ -115,6 +115,8 @@ struct Position {
     // in board order without scanning the empty squares. make and unmake keep
     // them; compute_hash_key rebuilds them from the board.
     std::uint64_t white_men, black_men;
+    std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
+    std::int32_t history_count;                      // next entry is pushed here
     // Castling, by one rule for standard chess and Chess960: a wing may castle
     // while moved_count is 0 at the king's home and at that wing's rook home; the
     // king then ends on g1 (c1) and the rook on f1 (d1), on the eighth rank for
@@ -130,8 +132,6 @@ struct Position {
     // b1, c1, f1, g1 (b8 ...) in standard chess; NO_CELL where a Chess960 side
     // has fewer than four minor pieces on its back rank at setup.
     std::array<std::array<std::int32_t, 4>, 2> minor_home_cell;
-    std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
-    std::int32_t history_count;                      // next entry is pushed here
 };
 
 extern Position pos;  // the one game state of the process
