@@ -130,8 +130,12 @@ std::int32_t development_term(int side) {
         v += 20;
         ++n;
     }
-    for (const int white_cell : {E2, D2, B1, C1, F1, G1})
+    for (const int white_cell : {E2, D2})
         if (pos.moved_count[cell_at(white_cell % 10, white_cell / 10 - 1, side)] > 0) ++n;
+    // The minor pieces' homes are the position's: b1, c1, f1, g1 in standard
+    // chess, wherever they started in Chess960.
+    for (const int home : pos.minor_home_cell[side == WHITE ? 0 : 1])
+        if (pos.moved_count[home] > 0) ++n;
 
     if (pos.board[cell_at(4, 4, side)] == own || pos.board[cell_at(5, 4, side)] == own) v += 10;
 

@@ -385,16 +385,20 @@ int rook_file_bonus(int cell, int side) {
     return v;
 }
 
-// An uncastled king on f1/g1 (b1/c1) shuts in the rook of its corner.
+// An uncastled king on f1/g1 (b1/c1) shuts in the rook of its corner, unless
+// it can still castle on that wing, which frees the rook: only a Chess960 king
+// starts there with the right (a standard king that has left e1 has lost it).
 bool rook_shut_in(int cell, int side) {
     if (has_castled(side)) return false;
     const int king = side == WHITE ? pos.white_king_square : pos.black_king_square;
     if (king == for_side(F1, side) || king == for_side(G1, side))
-        return cell == for_side(G1, side) || cell == for_side(H1, side) || cell == for_side(G2, side) ||
-               cell == for_side(H2, side);
+        return (cell == for_side(G1, side) || cell == for_side(H1, side) || cell == for_side(G2, side) ||
+                cell == for_side(H2, side)) &&
+               !castling_right(side, 0);
     if (king == for_side(B1, side) || king == for_side(C1, side))
-        return cell == for_side(A1, side) || cell == for_side(B1, side) || cell == for_side(A2, side) ||
-               cell == for_side(B2, side);
+        return (cell == for_side(A1, side) || cell == for_side(B1, side) || cell == for_side(A2, side) ||
+                cell == for_side(B2, side)) &&
+               !castling_right(side, 1);
     return false;
 }
 
@@ -467,10 +471,12 @@ std::int32_t queen_term_mg(int cell, int side) {
 std::int32_t king_term_mg(int cell, int side) {
     std::int32_t v = KING_PST_MG_CELLS[side_index(side)][cell];
     // Uncastled, and the king has moved or both rooks have: castling is gone.
+    // The homes are the position's (e1, h1, a1 in standard chess).
     if (!has_castled(side)) {
         const std::array<std::int32_t, 120>& moved = pos.moved_count;
-        if (moved[for_side(E1, side)] != 0 ||
-            (moved[for_side(H1, side)] != 0 && moved[for_side(A1, side)] != 0))
+        const int s = side == WHITE ? 0 : 1;
+        if (moved[pos.castle_king_cell[s]] != 0 ||
+            (moved[pos.castle_rook_cell[s][0]] != 0 && moved[pos.castle_rook_cell[s][1]] != 0))
             v -= 20;
     }
     return v;

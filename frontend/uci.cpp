@@ -26,7 +26,7 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
 enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
-                      MOVE_OVERHEAD, MULTI_PV };
+                      MOVE_OVERHEAD, MULTI_PV, CHESS960 };
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
@@ -37,7 +37,7 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 9> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 10> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
@@ -48,6 +48,7 @@ constexpr std::array<UciOption, 9> UCI_OPTIONS = {{
     // The clock and the lines.
     {OptionId::MOVE_OVERHEAD, "Move Overhead", OptionKind::SPIN, "30", 0, MOVE_OVERHEAD_MAX_MS},
     {OptionId::MULTI_PV, "MultiPV", OptionKind::SPIN, "1", 1, MULTI_PV_MAX},
+    {OptionId::CHESS960, "UCI_Chess960", OptionKind::CHECK, "false", 0, 0},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
@@ -101,7 +102,9 @@ bool same_text_ignoring_case(const char* a, const char* b) {
 }
 
 // ---------------------------------------------------------------------------
-// Moves in UCI notation: e2e4, e7e8q, castling as the king's move (e1g1).
+// Moves in UCI notation: e2e4, e7e8q, castling as the king's move (e1g1); with
+// UCI_Chess960 as the king taking its own rook (e1h1), the squares of the
+// engine's castling move then.
 // ---------------------------------------------------------------------------
 // The squares and promotion of text into m; false when text is not of that form.
 bool read_uci_move(const char* text, Move& m) {
@@ -186,6 +189,13 @@ void print_identity() {
     std::printf("uciok\n");
 }
 
+// UCI_Chess960: the rules of the positions from now on. The game on the board
+// was set up by the old rules, so the next position command sets up afresh.
+void set_chess960(bool on) {
+    chess960 = on;
+    game_base[0] = '\0';
+}
+
 void set_hash_option(std::int64_t mib) {
     const std::int64_t old_mib = static_cast<std::int64_t>((hash_entries * sizeof(HashEntry)) >> 20);
     mib = clamp(mib, HASH_MIN_MIB, HASH_MAX_MIB);
@@ -253,6 +263,7 @@ void set_option(const char* args) {
         case OptionId::BOOK_BEST: book_best = check ? 1 : 0; break;
         case OptionId::MOVE_OVERHEAD: move_overhead_ms = static_cast<std::int32_t>(number); break;
         case OptionId::MULTI_PV: multi_pv = static_cast<std::int32_t>(number); break;
+        case OptionId::CHESS960: set_chess960(check); break;
     }
 }
 
@@ -541,6 +552,7 @@ void uci_begin() {
     // what the command line gave them.
     debug_mode = false;
     ponder_option = false;
+    chess960 = false;
     new_game();
     book_say_fault_again();  // a bad book of the command line, now as an info string
     std::snprintf(game_base, sizeof game_base, "startpos");

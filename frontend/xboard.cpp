@@ -143,6 +143,8 @@ void print_features() {
     std::printf("feature setboard=1 playother=1 colors=0 reuse=0\n");
     std::printf("feature analyze=1 ping=1 draw=0 variants=0\n");
     std::printf("feature memory=1\n");
+    // The later feature overrides variants=0 above: Fischer random chess too.
+    std::printf("feature variants=\"normal,fischerandom\"\n");
     // The opening book's settings, for the interface's engine-settings dialog.
     // Each shows its current value: an interface that restarts the engine sends
     // the values back, which keeps a book named on the command line. A name the
@@ -154,6 +156,18 @@ void print_features() {
     std::printf("feature option=\"BookBest -check %d\"\n", book_best ? 1 : 0);
     std::printf("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv_option, MULTI_PV_MAX);
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
+}
+
+// variant normal or fischerandom: the rules of the game from now on, from a new
+// game. False for any other variant, which is left to the unknown-command reply.
+bool set_variant(const char* args) {
+    char name[TOKEN_SIZE];
+    first_word(args, name, TOKEN_SIZE);
+    const bool fischer_random = std::strcmp(name, "fischerandom") == 0;
+    if (!fischer_random && std::strcmp(name, "normal") != 0) return false;
+    chess960 = fischer_random;
+    new_game();
+    return true;
 }
 
 // option NAME=VALUE: a setting of the dialog offered with the features. The
@@ -252,7 +266,10 @@ void xboard_command(char* line) {
         force_mode = 0;
         engine_side = -pos.side_to_move;
     } else if (std::strcmp(word, "new") == 0) {
+        chess960 = false;  // a new game is standard chess until a variant command says otherwise
         new_game();
+    } else if (std::strcmp(word, "variant") == 0 && set_variant(args)) {
+        // Played from the variant's start (an interface sends setboard next).
     } else if (std::strcmp(word, "easy") == 0) {
         ponder_enabled = 0;
     } else if (std::strcmp(word, "hard") == 0) {

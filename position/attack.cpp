@@ -100,7 +100,9 @@ int last_move_legal(int mover_was_in_check) {
     const int king = c == WHITE ? pos.black_king_square : pos.white_king_square;
     // A king move or a capture en passant is looked at in full. (After a null
     // move the side that passed was not in check, so its king is safe on every
-    // line: the ray test below finds nothing.)
+    // line: the ray test below finds nothing. A Chess960 castling, whose to is
+    // the rook's cell, was tested when it was generated; the line from the king
+    // through the square it left meets its own rook or the edge.)
     if ((mover_was_in_check | e.ep_victim) != 0 || e.to == king) return last_move_legal();
     // The man left from; only a slider of c behind it, on the line from the
     // king, can now see the king, and none can when no man of c is on that ray.

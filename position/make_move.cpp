@@ -17,10 +17,34 @@ namespace {
 
 std::uint64_t piece_key(int piece, int cell) { return piece_square_key[key_row(piece)][cell]; }
 
-// The rook of a castling: king side from the corner next to the king's
-// destination to the cell the king passed over, queen side from the far corner.
-int castling_rook_from(int king_to, int castle) { return castle == 1 ? king_to + 1 : king_to - 2; }
-int castling_rook_to(int king_to, int castle) { return castle == 1 ? king_to - 1 : king_to + 1; }
+// The squares of a castling by side c (castle 1 king side, 2 queen side): the
+// king ends on g1 or c1, the rook comes from its home and ends on f1 or d1 (on
+// the eighth rank for Black). The move's to is the king's destination, or in
+// Chess960 the rook's home: either way the plain part of make_move has put the
+// king on to, and the castling part sets out both men from there. Any of the
+// four squares may be another's (a king that does not move, a rook standing on
+// the king's destination), so the men leave before they arrive.
+struct CastlingSquares {
+    int king_to, rook_from, rook_to;
+};
+CastlingSquares castling_squares(int c, int castle) {
+    const int back = c == WHITE ? 20 : 90;
+    return {back + (castle == 1 ? 7 : 3), pos.castle_rook_cell[c == WHITE ? 0 : 1][castle - 1],
+            back + (castle == 1 ? 6 : 4)};
+}
+
+// Sets out the two men of a castling by c whose move went to to: empties the
+// cells they leave, then puts them where they go. The set of men changes by
+// the same four cells whether the castling is made or taken back.
+void set_out_castling(int c, const CastlingSquares& q, int to, int leave_1, int leave_2, int king_at, int rook_at) {
+    pos.board[leave_1] = EMPTY;
+    pos.board[leave_2] = EMPTY;
+    pos.board[king_at] = c * KING;
+    pos.board[rook_at] = c * ROOK;
+    (c == WHITE ? pos.white_men : pos.black_men) ^=
+        cell_bit(to) ^ cell_bit(q.king_to) ^ cell_bit(q.rook_from) ^ cell_bit(q.rook_to);
+    (c == WHITE ? pos.white_king_square : pos.black_king_square) = king_at;
+}
 
 // The counts of one side, chosen by its sign.
 std::int32_t& material_of(int side) { return side == WHITE ? pos.white_material : pos.black_material; }
@@ -57,12 +81,11 @@ void count_man(int side, int captured, int sign) {
         --pawn_count_of(c);
         material_of(c) += MATERIAL_VALUE[m.promotion] - MATERIAL_VALUE[PAWN];
     } else if (m.castle != 0) {
-        const int rook_from = castling_rook_from(m.to, m.castle), rook_to = castling_rook_to(m.to, m.castle);
-        pos.board[rook_from] = EMPTY;
-        pos.board[rook_to] = c * ROOK;
-        (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(rook_from) | cell_bit(rook_to);
+        const CastlingSquares q = castling_squares(c, m.castle);
+        set_out_castling(c, q, m.to, m.to, q.rook_from, q.king_to, q.rook_to);
         castled_of(c) = 1;
-        k ^= piece_key(c * ROOK, rook_from) ^ piece_key(c * ROOK, rook_to);
+        k ^= piece_key(c * KING, m.to) ^ piece_key(c * KING, q.king_to) ^ piece_key(c * ROOK, q.rook_from) ^
+             piece_key(c * ROOK, q.rook_to);
     }
     return k;
 }
@@ -85,10 +108,10 @@ void count_man(int side, int captured, int sign) {
         --piece_count_of(c);
         material_of(c) -= MATERIAL_VALUE[e.promotion] - MATERIAL_VALUE[PAWN];
     } else if (e.castle != 0) {
-        const int rook_from = castling_rook_from(e.to, e.castle), rook_to = castling_rook_to(e.to, e.castle);
-        pos.board[rook_from] = c * ROOK;
-        pos.board[rook_to] = EMPTY;
-        (c == WHITE ? pos.white_men : pos.black_men) ^= cell_bit(rook_from) | cell_bit(rook_to);
+        // The plain part has moved back whatever stood on to; both men are set
+        // out afresh on their homes.
+        const CastlingSquares q = castling_squares(c, e.castle);
+        set_out_castling(c, q, e.to, q.king_to, q.rook_to, e.from, q.rook_from);
         castled_of(c) = 0;
     }
 }

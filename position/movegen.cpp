@@ -2,8 +2,9 @@
 //
 // The order in which moves are appended matters: the search picks the highest
 // score and breaks ties by list position, so its node counts depend on it.
-// Only castling looks at attacked squares here; every other move is checked by
-// the caller after make_move (last_move_legal).
+// Only castling looks at attacked squares here (a Chess960 castling is made and
+// tested in full); every other move is checked by the caller after make_move
+// (last_move_legal).
 #include <cassert>
 
 #include "position/ordering_tables.h"
@@ -133,27 +134,46 @@ void ray_moves(int from, const std::array<int, N>& rays, QuietScoring scoring) {
     }
 }
 
-// Castling from the king's home square. The squares the king starts on and
-// passes over must not be attacked; whether it lands in check is left to the
-// legality test after the move, like every other move.
+// Castling on one wing from the king's home square, by the rule of both
+// standard chess and Chess960: the rook unmoved, every square between the two
+// men and their destinations empty but for themselves, and the king on no
+// attacked square from its own up to the one before its destination. Whether it
+// lands in check is left to the legality test after the move, like every other
+// move: the rook has left its square by then, so a line it closed is seen open.
+// A Chess960 castling's to is the rook's cell, not the king's destination, so
+// the quick legality test after the move would not look there: such a castling
+// is made and tested here, and dropped when it leaves the king attacked.
+template <int side>
+void castling_move(int king, int wing) {
+    const int s = side == WHITE ? 0 : 1;
+    if (pos.moved_count[pos.castle_rook_cell[s][wing]] != 0) return;
+    if ((pos.white_men | pos.black_men) & pos.castle_empty_set[s][wing]) return;
+    const int king_to = (side == WHITE ? 20 : 90) + (wing == 0 ? 7 : 3);
+    // Its own square and those it crosses; a king that stays may not be in
+    // check either (the rook arriving beside it could close the line after).
+    const int step = king_to > king ? 1 : -1;
+    for (int cell = king; cell != king_to; cell += step)
+        if (is_attacked(cell, -side)) return;
+    if (king == king_to && is_attacked(king, -side)) return;
+    const int before = move_count;
+    add_quiet_move(king, pos.castle_move_to[s][wing]);
+    if (move_count == before) return;  // the move stack is full
+    move_stack[before].castle = static_cast<std::int8_t>(wing + 1);
+    if (pos.castle_move_to[s][wing] != king_to) {
+        make_move(before);
+        const int legal = last_move_legal();
+        unmake_move();
+        if (!legal) move_count = before;
+    }
+}
+
+// King side first, then queen side, while the king has not left its home.
 template <int side>
 void castling_moves() {
-    const int king = side == WHITE ? E1 : E8;
+    const int king = pos.castle_king_cell[side == WHITE ? 0 : 1];
     if (pos.moved_count[king] != 0) return;
-    const int enemy = -side;
-    const auto& b = pos.board;
-    if (pos.moved_count[king + 3] == 0 && b[king + 1] == EMPTY && b[king + 2] == EMPTY &&
-        !is_attacked(king, enemy) && !is_attacked(king + 1, enemy)) {
-        const int before = move_count;
-        add_quiet_move(king, king + 2);
-        if (move_count > before) move_stack[before].castle = 1;
-    }
-    if (pos.moved_count[king - 4] == 0 && b[king - 1] == EMPTY && b[king - 2] == EMPTY && b[king - 3] == EMPTY &&
-        !is_attacked(king, enemy) && !is_attacked(king - 1, enemy)) {
-        const int before = move_count;
-        add_quiet_move(king, king - 2);
-        if (move_count > before) move_stack[before].castle = 2;
-    }
+    castling_move<side>(king, 0);
+    castling_move<side>(king, 1);
 }
 
 constexpr std::array<int, 8> KNIGHT_STEPS = {8, -8, 12, -12, 19, -19, 21, -21};

@@ -38,19 +38,30 @@ int promotion_step(char letter) {
 
 int absolute(int piece) { return piece < 0 ? -piece : piece; }
 
+// The castling named by upper-case text, O-O (1) or O-O-O (2), letter O or
+// digit 0; 0 for any other text.
+int castling_named(const char* text) {
+    const char o = text[0];
+    if ((o != 'O' && o != '0') || text[1] != '-' || text[2] != o) return 0;
+    if (text[3] == '\0') return 1;
+    return text[3] == '-' && text[4] == o && text[5] == '\0' ? 2 : 0;
+}
+
 }  // namespace
 
 int parse_move(char* text) {
     int length = 0;
     for (char* c = text; *c; ++c, ++length) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    if (length < 4) return 0;
-    const int from = cell_of(text[0], text[1]);
-    const int to = cell_of(text[2], text[3]);
+    // Chess960 castling comes as O-O and O-O-O, or as the king taking its rook.
+    const int castle = chess960 ? castling_named(text) : 0;
+    if (length < 4 && castle == 0) return 0;
+    const int from = castle ? 0 : cell_of(text[0], text[1]);
+    const int to = castle ? 0 : cell_of(text[2], text[3]);
 
     generate_moves();
     int found = -1;
     for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i)
-        if (move_stack[i].from == from && move_stack[i].to == to) {
+        if (castle ? move_stack[i].castle == castle : move_stack[i].from == from && move_stack[i].to == to) {
             found = i;
             break;
         }
@@ -93,6 +104,10 @@ char* console_move_text(const Move& m, char* buf) {
 
 char* xboard_move_text(const Move& m, char* buf) {
     char from[3], to[3];
+    if (chess960 && m.castle != 0) {  // the protocol's form for Fischer random chess
+        std::snprintf(buf, 16, "%s", m.castle == 1 ? "O-O" : "O-O-O");
+        return buf;
+    }
     std::snprintf(buf, 16, "%s%s", square_name(m.from, from), square_name(m.to, to));
     if (m.promotion >= KNIGHT && m.promotion <= QUEEN) std::snprintf(buf + 4, 12, "%c", PROMOTION_LETTERS[m.promotion]);
     return buf;

@@ -2,4 +2,5 @@
 #include "position/position.h"
 
 Position pos;
+bool chess960 = false;
 std::array<std::int8_t, 10000> square_distance;

@@ -117,9 +117,44 @@ struct Position {
     std::uint64_t white_men, black_men;
     std::array<HistoryEntry, HISTORY_SIZE> history;  // game moves, then the search line
     std::int32_t history_count;                      // next entry is pushed here
+    // Castling, by one rule for standard chess and Chess960: a wing may castle
+    // while moved_count is 0 at the king's home and at that wing's rook home; the
+    // king then ends on g1 (c1) and the rook on f1 (d1), on the eighth rank for
+    // Black. Setup writes these and nothing else does. Index [colour][wing]:
+    // colour 0 White, 1 Black; wing 0 king side (castle 1), 1 queen side (castle 2).
+    std::array<std::int32_t, 2> castle_king_cell;                  // e1, e8 in standard chess
+    std::array<std::array<std::int32_t, 2>, 2> castle_rook_cell;   // h1, a1 ...; NO_CELL: no right there
+    std::array<std::array<std::uint64_t, 2>, 2> castle_empty_set;  // must be empty: the squares the king
+                                                                   // and rook pass or reach, but their own
+    std::array<std::array<std::int32_t, 2>, 2> castle_move_to;     // to of the castling move: the king's
+                                                                   // destination, in Chess960 the rook's cell
+    // The cells the minor pieces started from, read by the development term:
+    // b1, c1, f1, g1 (b8 ...) in standard chess; NO_CELL where a Chess960 side
+    // has fewer than four minor pieces on its back rank at setup.
+    std::array<std::array<std::int32_t, 4>, 2> minor_home_cell;
 };
 
 extern Position pos;  // the one game state of the process
+
+// Castling by the Chess960 rules: FEN castling fields name rooks by file as well
+// as by KQkq (the outermost rook), castling moves are written as the king taking
+// its own rook, and setup records the minor pieces' squares as it finds them.
+// The front ends (UCI_Chess960, xboard's variant) and the perft tool write it
+// before they set up a position; a position set up before a change keeps the
+// rules it was set up with.
+extern bool chess960;
+
+// A cell that stands for no square in the castling and development tables:
+// setup holds its moved_count at 1, so a right or a home square there counts
+// as gone.
+constexpr std::int32_t NO_CELL = 0;
+
+// Whether side may still castle on wing (0 king side, 1 queen side) as far as
+// moved men go: king and rook unmoved. Squares and attacks are the generator's.
+inline bool castling_right(int side, int wing) {
+    const int s = side == WHITE ? 0 : 1;
+    return pos.moved_count[pos.castle_king_cell[s]] == 0 && pos.moved_count[pos.castle_rook_cell[s][wing]] == 0;
+}
 
 // ---------------------------------------------------------------------------
 // Sets of squares as 64-bit masks: bit 8 * (rank - 1) + (file - 1), so a1 is
@@ -262,9 +297,15 @@ void setup_start_position();
 // *fifty gets the half-move clock of the text, 70 when it has none. Prints nothing.
 bool setup_read_fen(const char* fen, std::int32_t* fifty);
 // After setup_read_fen (or setup_start_position): minor pieces on their home
-// squares count as unmoved, and the game starts from here with an empty history,
-// the given half-move clock and the key computed.
+// squares count as unmoved (in Chess960, those on the back rank), and the game
+// starts from here with an empty history, the given half-move clock and the key
+// computed.
 void setup_fresh_history(std::int32_t fifty);
+// True when the FEN's castling field only makes sense by the Chess960 rules: it
+// names a rook by its file, or KQkq grants a right by those rules that standard
+// chess refuses (a king off e1/e8, an outermost rook off its corner). Reads the
+// text twice into pos, which the caller sets up afresh afterwards.
+bool setup_fen_is_chess960(const char* fen);
 
 // True when the game has used up the history stack it may use; no further game
 // move may then be played (the search line needs the rest).
@@ -278,7 +319,8 @@ struct Move {
     std::int8_t from, to;
     std::int8_t captured;   // absolute code of the victim (1 en passant), else 0
     std::int8_t promotion;  // 5 queen, 4 rook, 3 bishop, 2 knight, else 0
-    std::int8_t castle;     // 1 king side, 2 queen side, else 0
+    std::int8_t castle;     // 1 king side, 2 queen side, else 0; from is the king's cell,
+                            // to is castle_move_to (the rook's move is implied)
     std::int8_t ep_victim;  // cell of the pawn taken en passant, else 0
     std::int32_t score;     // ordering score, larger first; -32000 once tried
 };
@@ -373,14 +415,14 @@ constexpr const char* PV_PIECE_LETTERS = "  NBRQK";   // xboard thinking line
 // one outside 21..98. Returns buf.
 char* square_name(int cell, char* buf);
 // Upper-cases text in place, finds the coordinate move among the generated
-// moves and plays it. Returns 1 when played; 0 when no such move exists or it
+// moves (in Chess960 also O-O and O-O-O) and plays it. Returns 1 when played; 0 when no such move exists or it
 // leaves the mover's king attacked (then the check line has been printed and
 // the move taken back).
 int parse_move(char* text);
 // The three written forms of a move of the current position (before it is made).
 // Each writes a NUL-terminated text into buf (at least 16 bytes) and returns buf.
 char* console_move_text(const Move& m, char* buf);  // "Pe2-e4", "Cg1xf3", "Pe7-e8D"
-char* xboard_move_text(const Move& m, char* buf);   // "e2e4", "e7e8q"
+char* xboard_move_text(const Move& m, char* buf);   // "e2e4", "e7e8q", Chess960 castling "O-O"
 char* pv_move_text(const ShortMove& m, bool xboard, char* buf);  // "Ng1-f3 " / "g1-f3 "
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,18 @@ const char* position_fault() {
     if (pos.ply < 0 || pos.ply >= MAX_PLY) return "ply";
     for (int cell = 21; cell <= 98; ++cell)
         if (!is_border_cell(cell) && pos.moved_count[cell] < 0) return "moved_count";
+    if (pos.moved_count[NO_CELL] != 1) return "moved_count of NO_CELL";
+    // A castling right still open has its king and rook at home, on the first
+    // rank, the rook on its wing's side.
+    for (int s = 0; s < 2; ++s)
+        for (int wing = 0; wing < 2; ++wing) {
+            const int side = s == 0 ? WHITE : BLACK, king = pos.castle_king_cell[s];
+            const int rook = pos.castle_rook_cell[s][wing];
+            if (!castling_right(side, wing)) continue;
+            if (pos.board[king] != side * KING || pos.board[rook] != side * ROOK || king / 10 != (s == 0 ? 2 : 9) ||
+                rook / 10 != king / 10 || (wing == 0) != (rook > king))
+                return "castle_king_cell / castle_rook_cell";
+        }
     if (board_key() != pos.hash_key) return "hash_key";
     return nullptr;
 }

@@ -84,6 +84,73 @@ void grant_castling(int king_cell, int rook_cell, int side) {
     (side == WHITE ? pos.white_castled : pos.black_castled) = 0;
 }
 
+// The castling cells of standard chess: king e1, rooks h1 and a1 (e8, h8, a8),
+// and the minor pieces' home squares.
+void standard_castling_cells() {
+    pos.castle_king_cell = {E1, E8};
+    pos.castle_rook_cell = {{{H1, A1}, {H8, A8}}};
+    pos.minor_home_cell = {{{B1, C1, F1, G1}, {B8, C8, F8, G8}}};
+}
+
+// What the generator and make_move read besides the homes: per wing, the
+// squares that must be empty (from the lowest to the highest of the king's and
+// the rook's cells and destinations, but for those two men) and the move's to.
+// NO_CELL keeps a moved count of 1, so a wing or a home square there is gone.
+void fill_castling_paths() {
+    pos.moved_count[NO_CELL] = 1;
+    for (int s = 0; s < 2; ++s) {
+        const int king = pos.castle_king_cell[s], back = s == 0 ? 20 : 90;
+        for (int wing = 0; wing < 2; ++wing) {
+            const int rook = pos.castle_rook_cell[s][wing];
+            const int king_to = back + (wing == 0 ? 7 : 3), rook_to = back + (wing == 0 ? 6 : 4);
+            std::uint64_t squares = 0;
+            if (rook != NO_CELL && king != NO_CELL) {
+                int low = king, high = king;
+                for (const int cell : {rook, king_to, rook_to}) {
+                    if (cell < low) low = cell;
+                    if (cell > high) high = cell;
+                }
+                for (int cell = low; cell <= high; ++cell) squares |= cell_bit(cell);
+                squares &= ~(cell_bit(king) | cell_bit(rook));
+            }
+            pos.castle_empty_set[s][wing] = squares;
+            pos.castle_move_to[s][wing] = chess960 ? rook : king_to;
+        }
+    }
+}
+
+// A Chess960 castling right from one letter of the castling field: K or Q (k,
+// q) the outermost rook on that side of the king, A..H (a..h) the rook on that
+// file. King and rook must stand on their first rank, the rook on either side
+// of the king; a letter that finds no such pair grants nothing.
+void grant_castling_960(char letter) {
+    const bool white = std::isupper(static_cast<unsigned char>(letter)) != 0;
+    const int side = white ? WHITE : BLACK, s = white ? 0 : 1, back = white ? 20 : 90;
+    const int king = white ? pos.white_king_square : pos.black_king_square;
+    const char name = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (king / 10 != back / 10) return;
+    int rook = NO_CELL;
+    if (name == 'K') {
+        for (int cell = back + 8; cell > king && rook == NO_CELL; --cell)
+            if (pos.board[cell] == side * ROOK) rook = cell;
+    } else if (name == 'Q') {
+        for (int cell = back + 1; cell < king && rook == NO_CELL; ++cell)
+            if (pos.board[cell] == side * ROOK) rook = cell;
+    } else if (pos.board[back + name - 'A' + 1] == side * ROOK) {
+        rook = back + name - 'A' + 1;
+    }
+    if (rook == NO_CELL) return;
+    pos.moved_count[king] = 0;
+    pos.moved_count[rook] = 0;
+    (white ? pos.white_castled : pos.black_castled) = 0;
+    pos.castle_king_cell[s] = king;
+    pos.castle_rook_cell[s][rook > king ? 0 : 1] = rook;
+}
+
+bool is_castling_letter_960(char ch) {
+    return ch == 'K' || ch == 'Q' || ch == 'k' || ch == 'q' || (ch >= 'A' && ch <= 'H') || (ch >= 'a' && ch <= 'h');
+}
+
 // Steps over the character that ended a field, unless it ended the text.
 const char* next_field(const char* p) { return *p ? p + 1 : p; }
 
@@ -98,6 +165,8 @@ void setup_start_position() {
     pos.black_king_square = E8;
     pos.white_castled = pos.black_castled = 0;
     clear_moved_counts(0);
+    standard_castling_cells();
+    fill_castling_paths();
     pos.history_count = 0;
     pos.fifty_move_counter = 0;
     init_hash_keys();
@@ -151,7 +220,19 @@ bool setup_read_fen(const char* fen, std::int32_t* fifty_out) {
     pos.white_castled = pos.black_castled = 1;
     clear_moved_counts(1);
     const bool legal = placement_ok && playable_position();
-    for (; *p; ++p) {
+    standard_castling_cells();
+    if (chess960) {
+        pos.castle_king_cell = {NO_CELL, NO_CELL};
+        pos.castle_rook_cell = {{{NO_CELL, NO_CELL}, {NO_CELL, NO_CELL}}};
+    }
+    for (; *p && chess960; ++p) {
+        if (is_castling_letter_960(*p)) {
+            if (legal) grant_castling_960(*p);
+        } else if (*p != '-') {
+            break;
+        }
+    }
+    for (; *p && !chess960; ++p) {
         if (*p == 'K') {
             if (legal) grant_castling(E1, H1, WHITE);
         } else if (*p == 'Q') {
@@ -164,6 +245,7 @@ bool setup_read_fen(const char* fen, std::int32_t* fifty_out) {
             break;
         }
     }
+    fill_castling_paths();
     p = next_field(p);
 
     // 6. En-passant square: a file letter sets 1..8, a rank digit adds 10 * (rank + 1).
@@ -198,9 +280,22 @@ void setup_fresh_history(std::int32_t fifty) {
     // Minor pieces on their home squares count as unmoved.
     constexpr int HOMES[][2] = {{B1, KNIGHT}, {G1, KNIGHT}, {C1, BISHOP}, {F1, BISHOP}};
     for (const auto& home : HOMES) {
+        if (chess960) break;
         const int white_cell = home[0], black_cell = home[0] + 70, piece = home[1];
         if (pos.board[white_cell] == piece) pos.moved_count[white_cell] = 0;
         if (pos.board[black_cell] == -piece) pos.moved_count[black_cell] = 0;
+    }
+    // In Chess960 they start wherever the back rank has them: every knight and
+    // bishop found there now is at home.
+    for (int s = 0; s < 2 && chess960; ++s) {
+        const int side = s == 0 ? WHITE : BLACK, back = s == 0 ? 20 : 90;
+        int found = 0;
+        pos.minor_home_cell[s] = {NO_CELL, NO_CELL, NO_CELL, NO_CELL};
+        for (int cell = back + 1; cell <= back + 8; ++cell)
+            if ((pos.board[cell] == side * KNIGHT || pos.board[cell] == side * BISHOP) && found < 4) {
+                pos.moved_count[cell] = 0;
+                pos.minor_home_cell[s][found++] = cell;
+            }
     }
     // A fresh game from here.
     ply_start[0] = 0;
@@ -208,4 +303,18 @@ void setup_fresh_history(std::int32_t fifty) {
     pos.fifty_move_counter = fifty;
     pos.history_count = 0;
     compute_hash_key();
+}
+
+bool setup_fen_is_chess960(const char* fen) {
+    const bool saved = chess960;
+    std::int32_t fifty = 0;
+    unsigned rights[2] = {0, 0};
+    for (int rules = 0; rules < 2; ++rules) {
+        chess960 = rules == 1;
+        setup_read_fen(fen, &fifty);
+        for (int bit = 0; bit < 4; ++bit)
+            if (castling_right(bit < 2 ? WHITE : BLACK, bit % 2)) rights[rules] |= 1u << bit;
+    }
+    chess960 = saved;
+    return rights[0] != rights[1];
 }

@@ -407,7 +407,8 @@ int book_file_moves(std::array<BookMove, BOOK_MOVES_MAX>& moves) {
 
 int book_move_index() {
     book_move_from_file = 0;
-    if (!book_enabled) return -1;
+    // The books are of standard chess: a Chess960 game plays from its own start.
+    if (!book_enabled || chess960) return -1;
     if (book_file[0] == '\0') return built_in_reply();
     // Analysis, a ponder search, and a UCI search among given moves play no book move.
     if (!book_usable || analyze_mode || pondering || search_move_count > 0) return -1;

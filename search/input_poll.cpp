@@ -40,10 +40,12 @@ bool is_no_op(const char* word) {
                             "resume", "?", "computer", "random"});
 }
 
-// The first four characters name two squares, as parse_move reads them.
+// The first four characters name two squares, as parse_move reads them; in
+// Chess960 castling as O-O or O-O-O is a move too.
 bool looks_like_move(const char* word) {
     auto file = [](char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); };
     auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (chess960 && (std::strcmp(word, "O-O") == 0 || std::strcmp(word, "O-O-O") == 0)) return true;
     return std::strlen(word) >= 4 && file(word[0]) && rank(word[1]) && file(word[2]) && rank(word[3]);
 }
 

@@ -280,7 +280,7 @@ extern bool exit_seen_in_analysis;
 // when there is none); returns the text after it.
 const char* first_word(const char* text, char* word, int size);
 bool is_no_op(const char* word);         // a command this engine ignores
-bool looks_like_move(const char* word);  // its first four characters name two squares
+bool looks_like_move(const char* word);  // its first four characters name two squares (Chess960: or O-O, O-O-O)
 bool changes_game(const char* word);     // a running search must end so that the loop handles it
 
 // ---------------------------------------------------------------------------

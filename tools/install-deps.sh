@@ -15,6 +15,7 @@
 #   web      emscripten (em++) for the browser build, Chromium for its page test, and
 #            node and npm for its bench, its npm packages and its browser driver
 #            (Debian's nodejs and npm, only where no node or npm is on PATH already)
+#   referee  Stockfish, whose Chess960 perft counts the perft tests compare with
 set -euo pipefail
 
 groups=("$@")
@@ -36,6 +37,7 @@ for group in "${groups[@]}"; do
     web) packages+=(emscripten chromium)
          command -v node >/dev/null || packages+=(nodejs)
          command -v npm >/dev/null || packages+=(npm) ;;
+    referee) packages+=(stockfish) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done

@@ -6,6 +6,10 @@
 //   tavrena-perft --epd FILE [--max-depth N]
 //       FILE holds lines "FEN ;D1 20 ;D2 400 ..."; every listed depth up to N
 //       (6 by default) is checked. Exit status 0 when all of them match.
+//   --960 before any of these counts by the Chess960 castling rules; without
+//   it, a FEN whose castling field only makes sense by them (HAha, or KQkq with
+//   the king or the rook off its standard square) is counted by them too.
+//   Chess960 castling is listed as the king taking its own rook (e1h1).
 //
 // Moves are counted the way the search plays them: make_move, last_move_legal,
 // unmake_move.
@@ -21,9 +25,12 @@
 
 namespace {
 
+bool force_960 = false;  // --960: every position by the Chess960 rules
+
 // The position to count from: a FEN, or the start position without one. The
 // search line starts at ply 0 either way.
 void set_position(const char* fen) {
+    chess960 = force_960 || (fen != nullptr && setup_fen_is_chess960(fen));
     new_game();
     if (fen) load_fen(fen);
     pos.ply = 0;
@@ -58,8 +65,11 @@ int divide(int depth, const char* fen) {
     const int begin = ply_start[0], end = ply_start[1];
     std::uint64_t total = 0;
     for (int i = begin; i < end; ++i) {
-        char text[16];
+        char text[16], from[3], to[3];
         xboard_move_text(move_stack[i], text);
+        if (move_stack[i].castle != 0)
+            std::snprintf(text, sizeof text, "%s%s", square_name(move_stack[i].from, from),
+                          square_name(move_stack[i].to, to));
         make_move(i);
         if (last_move_legal()) {
             const std::uint64_t nodes = perft(depth - 1);
@@ -127,15 +137,20 @@ int check_epd(const char* path, int max_depth) {
 
 int usage() {
     std::printf(
-        "usage: tavrena-perft DEPTH [FEN]\n"
-        "       tavrena-perft --divide DEPTH [FEN]\n"
-        "       tavrena-perft --epd FILE [--max-depth N]\n");
+        "usage: tavrena-perft [--960] DEPTH [FEN]\n"
+        "       tavrena-perft [--960] --divide DEPTH [FEN]\n"
+        "       tavrena-perft [--960] --epd FILE [--max-depth N]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--960") == 0) {
+        force_960 = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 2) return usage();
     if (std::strcmp(argv[1], "--epd") == 0) {
         if (argc != 3 && argc != 5) return usage();

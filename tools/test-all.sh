@@ -25,7 +25,7 @@ else
   echo "test-all: not a git checkout, so the tracked files are not searched for outside paths" >&2
 fi
 
-tools/install-deps.sh build windows fuzz install gui soak book web
+tools/install-deps.sh build windows fuzz install gui soak book web referee
 cmake --workflow --preset release
 cmake --workflow --preset sanitize
 # The Windows programs, cross-built and tested under Wine, driven by the test

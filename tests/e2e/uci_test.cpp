@@ -24,6 +24,7 @@ const std::string IDENTITY =
     "option name BookBest type check default false\n"
     "option name Move Overhead type spin default 30 min 0 max 5000\n"
     "option name MultiPV type spin default 1 min 1 max 64\n"
+    "option name UCI_Chess960 type check default false\n"
     "uciok\n";
 
 // What the engine printed after the console handed over: the prompt's line
@@ -228,6 +229,21 @@ TEST(Uci, SearchMovesRestrictTheRoot) {
         "bestmove a2a3\n"
         "info string searchmoves: not a legal move here: e2e5\nbestmove (h2h4|g1h3)\n"
         "info string searchmoves: not a legal move here: e2e5\nbestmove [a-h][1-8][a-h][1-8]\n");
+    EXPECT_TRUE(std::regex_match(out, expected)) << out;
+}
+
+TEST(Uci, Chess960CastlesAsTheKingTakingItsRook) {
+    // With UCI_Chess960 castling is the king's move onto its rook, both ways;
+    // after b1h1 the king stands on g1. Turned off, the next position is set up
+    // by the standard rules, where the same move is illegal.
+    const std::string fen = "position fen 4k3/8/8/8/8/8/8/RK5R w HA - 0 1";
+    const std::string out = answered("setoption name UCI_Chess960 value true\n" + fen + "\ngo depth 2 searchmoves b1a1\n" +
+                                         fen + " moves b1h1 e8e7\n" + PROBE + "g1g2\n"
+                                         "setoption name UCI_Chess960 value false\n" + fen + " moves b1h1\ngo depth 1\n",
+                                     3);
+    const std::regex expected(
+        "bestmove b1a1\nbestmove g1g2\n"
+        "info string Illegal move b1h1; the moves from it on are not played\nbestmove [a-h][1-8][a-h][1-8]\n");
     EXPECT_TRUE(std::regex_match(out, expected)) << out;
 }
 

@@ -52,6 +52,7 @@ TEST(Xboard, Features) {
               "feature setboard=1 playother=1 colors=0 reuse=0\n"
               "feature analyze=1 ping=1 draw=0 variants=0\n"
               "feature memory=1\n"
+              "feature variants=\"normal,fischerandom\"\n"
               "feature option=\"OwnBook -check 1\"\n"
               "feature option=\"BookFile -file \"\n"
               "feature option=\"BookRandom -spin 0 0 2147483647\"\n"
@@ -109,6 +110,17 @@ TEST(Xboard, Setboard) {
     EXPECT_EQ(run.output,
               "Illegal move: e2e4\ntellusererror Illegal position\ntellusererror Illegal position\n"
               "tellusererror Illegal position\n");
+}
+
+TEST(Xboard, FischerRandomCastling) {
+    // variant fischerandom: castling comes as O-O or O-O-O, or as the king
+    // taking its rook; the king then stands on c1 or g1. new is standard chess
+    // again, and another variant is not taken.
+    const std::string fen = "setboard 4k3/8/8/8/8/8/8/RK5R w HA - 0 1\n";
+    const EngineRun run = xboard_session("new\nvariant fischerandom\nforce\n" + fen + "O-O-O\ne8e7\nc1c2\n" + fen +
+                                         "b1h1\ne8e7\ng1g2\n" + fen + "O-O\ne8e7\ng1f2\n"
+                                         "new\nforce\nO-O\nvariant crazyhouse\n");
+    EXPECT_EQ(run.output, "Error (unknown command): o-o\nError (unknown command): variant\n");
 }
 
 TEST(Xboard, ChangingTheSideDropsTheEnPassantSquare) {

@@ -8,7 +8,12 @@
 # polyglot adapter, whose log must then show no complaint of the engine's
 # ("info string" lines come only on input it refuses).
 #
-# Usage: tests/gui/xboard-match.sh ENGINE WORKDIR [GAMES] [PROTOCOL]
+# With VARIANT fischerandom the games are Chess960 from xboard's random start
+# positions, against Debian's Stockfish (held to UCI_Elo 1800) since fairymax
+# does not play the variant; xboard must have taken the engine's variants
+# feature and sent the variant.
+#
+# Usage: tests/gui/xboard-match.sh ENGINE WORKDIR [GAMES] [PROTOCOL] [VARIANT]
 # Exit status 0 on success, 1 on a bad game, 77 when skipped (sanitizer builds:
 # their engine is too slow for the clock).
 set -uo pipefail
@@ -17,6 +22,7 @@ engine=$(realpath "$1")
 workdir=$2
 games=${3:-2}
 protocol=${4:-xboard}
+variant=${5:-normal}
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -n "${TAVRENA_SANITIZE:-}" ]; then
@@ -32,6 +38,13 @@ mkdir -p "$workdir"
 cd "$workdir" || exit 1
 pgn="$workdir/games.pgn"
 uci_options=()
+opponent=(-scp "$here/fairymax-opponent.sh")
+variant_options=()
+if [ "$variant" = fischerandom ]; then
+  "$here/../../tools/install-deps.sh" referee || { echo "cannot install stockfish"; exit 1; }
+  opponent=(-scp stockfish -sUCI -secondOptions "UCI_LimitStrength=true,UCI_Elo=1800")
+  variant_options=(-variant fischerandom)
+fi
 if [ "$protocol" = uci ]; then
   uci_options=(-fUCI -adapterCommand
                "polyglot -noini -log true -lf \"$workdir/polyglot.log\" -ec \"%fcp\" -ed \"%fd\"")
@@ -42,7 +55,7 @@ fi
 # runs in a session of its own, so that a hung match can be ended as a whole, and
 # saves its settings here rather than in the user's ~/.xboardrc.
 setsid xvfb-run -a xboard -noGUI -saveSettingsFile "$workdir/xboard-settings" \
-  -fcp "$engine" -fd "$workdir" "${uci_options[@]}" -scp "$here/fairymax-opponent.sh" \
+  -fcp "$engine" -fd "$workdir" "${uci_options[@]}" "${opponent[@]}" "${variant_options[@]}" \
   -mg "$games" -mps 40 -tc 0:20 -xponder \
   -adjudicateDrawMoves 60 -checkMates true -testClaims true -materialDraws true \
   -sgf "$pgn" -popupExitMessage false \
@@ -72,6 +85,13 @@ cat "$pgn"
 # The engine must never have refused a move or a position the interface sent.
 if grep -a -E "<first : (Illegal move|Error|tellusererror)" "$workdir/xboard-debug.txt"; then
   echo "the engine refused what the interface sent"
+  exit 1
+fi
+
+if [ "$variant" = fischerandom ] &&
+   ! { grep -a -q ">first : accepted variants" "$workdir/xboard-debug.txt" &&
+       grep -a -q ">first : variant fischerandom" "$workdir/xboard-debug.txt"; }; then
+  echo "xboard did not take the engine's variants feature or did not send the variant"
   exit 1
 fi
 

@@ -18,9 +18,9 @@ struct PerftLine {
     std::vector<std::uint64_t> counts;  // counts[d - 1] for depth d
 };
 
-std::vector<PerftLine> standard_lines() {
+std::vector<PerftLine> epd_lines(const char* name) {
     std::vector<PerftLine> lines;
-    std::ifstream file(test_data_path("perft.epd"));
+    std::ifstream file(test_data_path(name));
     for (std::string text; std::getline(file, text);) {
         const std::size_t semicolon = text.find(';');
         if (semicolon == std::string::npos) continue;
@@ -37,6 +37,8 @@ std::vector<PerftLine> standard_lines() {
     }
     return lines;
 }
+
+std::vector<PerftLine> standard_lines() { return epd_lines("perft.epd"); }
 
 // The sanitizer build is many times slower; it checks shallower trees.
 int depth_limit(int release, int sanitize) { return std::getenv("TAVRENA_SANITIZE") ? sanitize : release; }
@@ -130,6 +132,29 @@ TEST(Perft, FromTheStartingPositionOfANewGame) {
     std::string fault;
     EXPECT_EQ(checked_walk(depth_limit(4, 3), fault), depth_limit(197281u, 8902u));
     EXPECT_EQ(fault, "");
+}
+
+// Chess960: Stockfish's figures for start positions in both castling forms,
+// the castlings where king or rook stays, swaps or lands on the other's square,
+// and positions of games with castling open on both wings (tests/data).
+TEST(Perft, Chess960Positions) {
+    const std::vector<PerftLine> lines = epd_lines("perft960.epd");
+    ASSERT_EQ(lines.size(), 26u);
+    chess960 = true;
+    const int limit = depth_limit(4, 3);
+    for (const PerftLine& line : lines) {
+        new_game();
+        setup_fen(line.fen);
+        for (int depth = 1; depth <= limit; ++depth) {
+            pos.ply = 0;
+            EXPECT_EQ(perft(depth), line.counts[depth - 1]) << line.fen << " depth " << depth;
+        }
+        std::string fault;
+        pos.ply = 0;
+        EXPECT_EQ(checked_walk(depth_limit(3, 2), fault), line.counts[depth_limit(3, 2) - 1]) << line.fen;
+        EXPECT_EQ(fault, "") << line.fen;
+    }
+    chess960 = false;
 }
 
 }  // namespace
