@@ -25,7 +25,10 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // Options. One row per option, in the order the interface lists them; a new
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
-enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST };
+enum class OptionId {
+    HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
+    LIMIT_STRENGTH, ELO, STRENGTH_RANDOM,
+};
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
@@ -36,7 +39,7 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 10> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
@@ -44,6 +47,10 @@ constexpr std::array<UciOption, 7> UCI_OPTIONS = {{
     {OptionId::BOOK_FILE, "BookFile", OptionKind::STRING, "<empty>", 0, 0},
     {OptionId::BOOK_RANDOM, "BookRandom", OptionKind::SPIN, "0", 0, 2147483647},
     {OptionId::BOOK_BEST, "BookBest", OptionKind::CHECK, "false", 0, 0},
+    // The strength of play (search/strength.cpp); they show what the command line set.
+    {OptionId::LIMIT_STRENGTH, "UCI_LimitStrength", OptionKind::CHECK, "false", 0, 0},
+    {OptionId::ELO, "UCI_Elo", OptionKind::SPIN, "", STRENGTH_ELO_MIN, STRENGTH_ELO_MAX},
+    {OptionId::STRENGTH_RANDOM, "StrengthRandom", OptionKind::SPIN, "0", 0, 2147483647},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
@@ -160,6 +167,9 @@ const char* shown_default(const UciOption& o, char* buf, int size) {
         case OptionId::BOOK_FILE: return book_path()[0] != '\0' ? book_path() : EMPTY_STRING_VALUE;
         case OptionId::BOOK_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", book_seed_given()); return buf;
         case OptionId::BOOK_BEST: return book_best ? "true" : "false";
+        case OptionId::LIMIT_STRENGTH: return strength_limited ? "true" : "false";
+        case OptionId::ELO: std::snprintf(buf, static_cast<std::size_t>(size), "%d", strength_elo); return buf;
+        case OptionId::STRENGTH_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", strength_seed_given()); return buf;
         default: return o.default_value;
     }
 }
@@ -247,6 +257,9 @@ void set_option(const char* args) {
         case OptionId::BOOK_FILE: book_open(value); break;
         case OptionId::BOOK_RANDOM: book_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
         case OptionId::BOOK_BEST: book_best = check ? 1 : 0; break;
+        case OptionId::LIMIT_STRENGTH: strength_limited = check; break;
+        case OptionId::ELO: strength_elo = strength_clamp_elo(number); break;
+        case OptionId::STRENGTH_RANDOM: strength_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
     }
 }
 
