@@ -11,7 +11,8 @@
 // How: think's own search runs one iteration only (it still finds the book
 // move, the end of the game, a mate in one, and orders the root), then the scan
 // below deepens over every legal root move with a window wide enough to score
-// all the near-best ones exactly, and chooses among them.
+// all the near-best ones exactly, and chooses among them. The strongest levels
+// have no spread: think's search itself runs, held to their depth and nodes.
 #include "platform/platform.h"
 #include "search/search.h"
 
@@ -32,20 +33,23 @@ struct StrengthLevel {
     std::int32_t elo;          // measured strength of the row
     std::int32_t depth_plies;  // deepest iteration of the scan
     std::int32_t nodes;        // node budget of a move (the search and the scan)
-    std::int32_t spread_cp;    // the widest random bonus a root move may draw, centipawns
+    std::int32_t spread_cp;    // the widest random bonus a root move may draw, centipawns; 0: no scan
 };
 
 // clang-format off
-constexpr std::array<StrengthLevel, 8> STRENGTH_LEVELS = {{
-    //  elo  depth   nodes  spread
-    {  1000,    2,    2000,   300},
-    {  1200,    2,    4000,   200},
-    {  1400,    3,   10000,   140},
-    {  1600,    3,   20000,   100},
-    {  1800,    4,   50000,    70},
-    {  2000,    5,  100000,    45},
-    {  2200,    6,  250000,    25},
-    {  2400,    8,  800000,    10},
+constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
+    //  elo  depth       nodes  spread
+    {  1000,    2,       2000,   400},
+    {  1100,    2,       2000,   300},
+    {  1185,    2,       4000,   200},
+    {  1330,    3,      10000,   250},
+    {  1400,    3,      10000,   220},
+    {  1530,    4,      50000,    70},
+    {  1690,    5,     100000,    45},
+    {  1800,    6,     200000,    30},
+    {  1870,    6,     250000,    25},
+    {  2200,   60,    5000000,     0},
+    {  2400,   60, 2000000000,     0},
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN && STRENGTH_LEVELS.back().elo >= STRENGTH_ELO_MAX);
@@ -220,7 +224,13 @@ void strength_begin_search() {
     if (!level_active) return;
     held_max_depth = max_depth;
     held_node_limit = search_node_limit;
-    if (max_depth > 1) max_depth = 1;
+    const StrengthLevel level = level_settings(strength_elo);
+    if (level.spread_cp > 0) {
+        if (max_depth > 1) max_depth = 1;  // the scan does the rest
+        return;
+    }
+    if (max_depth > level.depth_plies) max_depth = level.depth_plies;
+    if (search_node_limit <= 0 || search_node_limit > level.nodes) search_node_limit = level.nodes;
 }
 
 void strength_end_search(bool searched, std::int32_t* score) {
@@ -234,7 +244,7 @@ void strength_end_search(bool searched, std::int32_t* score) {
     const StrengthLevel level = level_settings(strength_elo);
     const std::int32_t last_depth = level.depth_plies < asked_depth ? level.depth_plies : asked_depth;
     const bool nothing_searched = total_nodes() == 0;
-    if (!searched || nothing_searched || stop_search || last_depth < 2) {
+    if (!searched || nothing_searched || stop_search || last_depth < 2 || level.spread_cp == 0) {
         search_node_limit = held_node_limit;
         return;
     }

@@ -4,14 +4,15 @@
 #
 #   tools/calibrate.sh ELO [STOCKFISH_ELO] [OPENINGS] [JOBS]
 #
-# ELO: the UCI_Elo Tavrena plays at (UCI_LimitStrength true). STOCKFISH_ELO
-# (default ELO): Stockfish's UCI_Elo, UCI_LimitStrength true, Threads 1 (its
+# ELO: the UCI_Elo Tavrena plays at (UCI_LimitStrength true), or "full" for
+# full strength (UCI_LimitStrength false). STOCKFISH_ELO (default ELO): Stockfish's UCI_Elo, UCI_LimitStrength true, Threads 1 (its
 # scale is 1350 to 2850). OPENINGS: how many lines of tools/openings.txt are
 # played, each with both colours (default 50, so 100 games). JOBS: games played
 # at once (default 4; each game has one engine thinking at a time).
 # The environment can change the rest:
 #   TAVRENA=build/release/tavrena  the engine (a copy keeps a running match safe
 #                                  from a rebuild)
+#   MATCH=build/release/tavrena-match
 #   STOCKFISH=/usr/games/stockfish
 #   TC=10+0.1                      seconds on the clock + per move
 #   OUT=calibration                where the game lines and the tally go
@@ -25,13 +26,15 @@ cd "$(dirname "$0")/.."
 
 elo=${1:?usage: tools/calibrate.sh ELO [STOCKFISH_ELO] [OPENINGS] [JOBS]}
 sf_elo=${2:-$elo}
+level=(--first-option UCI_LimitStrength=true --first-option "UCI_Elo=$elo")
+[ "$elo" = full ] && level=(--first-option UCI_LimitStrength=false)
 openings=${3:-50}
 jobs=${4:-4}
 tavrena=${TAVRENA:-build/release/tavrena}
 stockfish=${STOCKFISH:-/usr/games/stockfish}
 tc=${TC:-10+0.1}
 out=${OUT:-calibration}
-match=build/release/tavrena-match
+match=${MATCH:-build/release/tavrena-match}
 
 [ -x "$match" ] || { echo "calibrate: $match is missing (cmake --workflow --preset release)" >&2; exit 1; }
 [ -x "$stockfish" ] || { echo "calibrate: $stockfish is missing (tools/install-deps.sh calibrate)" >&2; exit 1; }
@@ -48,7 +51,7 @@ for ((j = 0; j < jobs; j++)); do
   [ "$from" -ge "$openings" ] && break
   count=$per
   [ $((from + count)) -gt "$openings" ] && count=$((openings - from))
-  "$match" --first "$tavrena" --first-option UCI_LimitStrength=true --first-option "UCI_Elo=$elo" \
+  "$match" --first "$tavrena" "${level[@]}" \
     --second "$stockfish" --second-option Threads=1 --second-option Hash=16 \
     --second-option UCI_LimitStrength=true --second-option "UCI_Elo=$sf_elo" \
     --openings tools/openings.txt --from "$from" --count "$count" --tc "$tc" \
@@ -75,7 +78,7 @@ awk -v elo="$elo" -v sf="$sf_elo" -v tc="$tc" '
     if (n == 0) { print "calibrate: no games were played"; exit 1 }
     s = sum / n; sd = sqrt(sq / n - s * s); e = 1.96 * sd / sqrt(n)
     lo = diff(s - e); hi = diff(s + e)
-    printf "Tavrena %d vs Stockfish %d, %s: %d games, +%d =%d -%d, score %.1f%% (%.1f to %.1f)\n", \
+    printf "Tavrena %s vs Stockfish %d, %s: %d games, +%d =%d -%d, score %.1f%% (%.1f to %.1f)\n", \
       elo, sf, tc, n, w, d, l, 100 * s, 100 * (s - e), 100 * (s + e)
     printf "Elo difference %+d (%+d to %+d); fitted Elo of the level %d\n", diff(s), lo, hi, sf + diff(s)
     printf "Tavrena time: %.0f ms a move on average, longest move %d ms; faults %d\n", \

@@ -11,6 +11,8 @@
 #   speed    GNU Chess and Sjeng, the yardsticks of tools/speed-compare.sh (not for the tests)
 #   book     Debian's opening book (gnuchess-book) and polyglot, which the
 #            opening-book tests read and make books with
+#   calibrate  Stockfish, the yardstick of the strength levels (tools/calibrate.sh,
+#            not for the tests)
 set -euo pipefail
 
 groups=("$@")
@@ -28,6 +30,7 @@ for group in "${groups[@]}"; do
     soak) packages+=(fairymax) ;;
     speed) packages+=(gnuchess sjeng) ;;
     book) packages+=(gnuchess-book polyglot) ;;
+    calibrate) packages+=(stockfish) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
