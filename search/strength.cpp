@@ -24,35 +24,37 @@ namespace {
 // ---------------------------------------------------------------------------
 // The levels. Each row is one setting of the weakening and the strength it
 // measured: tools/calibrate.sh plays a row against Stockfish 15.1 at a fixed
-// UCI_Elo and fits the row's Elo from the score (the README gives the method
-// and the figures). A strength between two rows takes its settings in
-// proportion between them; below the first and above the last row the end rows
-// hold.
+// UCI_Elo (UCI_LimitStrength true, Threads 1, 10 s + 0.1 s a game, openings
+// from tools/openings.txt with both colours) and fits the row's Elo as
+// Stockfish's figure plus the difference its score gives (the README has the
+// method and the figures). Stockfish's scale is not a straight line in these
+// settings, so each row is fitted against Stockfish near its own strength. A
+// strength between two rows takes its settings in proportion between them;
+// below the first row the first holds, above the last the last.
 // ---------------------------------------------------------------------------
 struct StrengthLevel {
-    std::int32_t elo;          // measured strength of the row
-    std::int32_t depth_plies;  // deepest iteration of the scan
+    std::int32_t elo;          // the strength the row measured
+    std::int32_t depth_plies;  // deepest iteration of the scan (of think's search when no spread)
     std::int32_t nodes;        // node budget of a move (the search and the scan)
     std::int32_t spread_cp;    // the widest random bonus a root move may draw, centipawns; 0: no scan
 };
 
 // clang-format off
-constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
-    //  elo  depth       nodes  spread
-    {  1000,    2,       2000,   400},
-    {  1100,    2,       2000,   300},
-    {  1185,    2,       4000,   200},
-    {  1330,    3,      10000,   250},
-    {  1400,    3,      10000,   220},
-    {  1530,    4,      50000,    70},
-    {  1690,    5,     100000,    45},
-    {  1800,    6,     200000,    30},
-    {  1870,    6,     250000,    25},
-    {  2200,   60,    5000000,     0},
-    {  2400,   60, 2000000000,     0},
+constexpr std::array<StrengthLevel, 10> STRENGTH_LEVELS = {{
+    //  elo  depth     nodes  spread     score against Stockfish at: Elo, games
+    {  1000,    2,     2000,   400},  // no measure: Stockfish starts at 1350; below the next row
+    {  1100,    2,     2000,   300},  // 15.0 % at 1400, 20
+    {  1185,    2,     4000,   200},  // 22.5 % at 1400, 20
+    {  1330,    3,    10000,   250},  // 40.0 % at 1400, 20
+    {  1400,    3,    10000,   220},  // 52.0 % at 1400, 100 (fits 1413)
+    {  1530,    4,    50000,    70},  // 17.5 % at 1800, 20
+    {  1690,    5,   100000,    45},  // 35.0 % at 1800, 20
+    {  1800,    6,   200000,    30},  // 56.0 % at 1800, 100 (fits 1841)
+    {  1870,    6,   250000,    25},  // 60.0 % at 1800, 20
+    {  2050,   60,  5000000,     0},  // the full search, capped: below 35 % at 2200 (README)
 }};
 // clang-format on
-static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN && STRENGTH_LEVELS.back().elo >= STRENGTH_ELO_MAX);
+static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);
 
 // The settings of the level asked for.
 StrengthLevel level_settings(std::int32_t elo) {
@@ -244,7 +246,8 @@ void strength_end_search(bool searched, std::int32_t* score) {
     const StrengthLevel level = level_settings(strength_elo);
     const std::int32_t last_depth = level.depth_plies < asked_depth ? level.depth_plies : asked_depth;
     const bool nothing_searched = total_nodes() == 0;
-    if (!searched || nothing_searched || stop_search || last_depth < 2 || level.spread_cp == 0) {
+    const bool too_many = root_move_count() > MAX_SEARCH_MOVES;  // no position has that many; the arrays' bound
+    if (!searched || nothing_searched || stop_search || last_depth < 2 || level.spread_cp == 0 || too_many) {
         search_node_limit = held_node_limit;
         return;
     }
