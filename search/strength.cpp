@@ -51,7 +51,7 @@ constexpr std::array<StrengthLevel, 10> STRENGTH_LEVELS = {{
     {  1690,    5,   100000,    45},  // 35.0 % at 1800, 20
     {  1800,    6,   200000,    30},  // 56.0 % at 1800, 100 (fits 1841)
     {  1870,    6,   250000,    25},  // 60.0 % at 1800, 20
-    {  2050,   60,  5000000,     0},  // the full search, capped: below 35 % at 2200 (README)
+    {  1936,   60,  5000000,     0},  // the full search, capped: 18.0 % at 2200, 100
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);
