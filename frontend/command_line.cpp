@@ -11,6 +11,8 @@
 std::int32_t command_line_hash_mib = HASH_DEFAULT_MIB;
 const char* command_line_book_file = nullptr;
 std::int32_t command_line_book_seed = BOOK_SEED_NONE;
+std::int32_t command_line_elo = ELO_NONE;
+std::int32_t command_line_elo_seed = BOOK_SEED_NONE;
 
 namespace {
 
@@ -36,7 +38,7 @@ struct CommandLineOption {
 };
 
 // One row an option. The usage lists them in this order.
-constexpr std::array<CommandLineOption, 5> OPTIONS = {{
+constexpr std::array<CommandLineOption, 7> OPTIONS = {{
     {"--hash", nullptr, OptionKind::INTEGER, "N", &command_line_hash_mib, nullptr, HASH_MIN_MIB, HASH_MAX_MIB,
      HASH_DEFAULT_MIB,
      "MiB of the transposition table", nullptr},
@@ -44,6 +46,11 @@ constexpr std::array<CommandLineOption, 5> OPTIONS = {{
      "opening book file (Polyglot format)", "none"},
     {"--book-seed", nullptr, OptionKind::INTEGER, "N", &command_line_book_seed, nullptr, 0, 2147483647,
      BOOK_SEED_NONE, "seed of the book's random choice", "0, a seed from the clock"},
+    // The strength of play (search/strength.cpp).
+    {"--elo", nullptr, OptionKind::INTEGER, "N", &command_line_elo, nullptr, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX,
+     ELO_NONE, "play at this strength in Elo", "full strength"},
+    {"--elo-seed", nullptr, OptionKind::INTEGER, "N", &command_line_elo_seed, nullptr, 0, 2147483647,
+     BOOK_SEED_NONE, "seed of the random part of a strength's play", "0, a seed from the clock"},
     {"--help", "-h", OptionKind::HELP, nullptr, nullptr, nullptr, 0, 0, 0, "print this help and exit", nullptr},
     {"--version", nullptr, OptionKind::VERSION, nullptr, nullptr, nullptr, 0, 0, 0,
      "print the version and exit", nullptr},
@@ -258,5 +265,10 @@ int apply_command_line() {
     // console's words) and the program plays on without it.
     if (command_line_book_file != nullptr) book_open(command_line_book_file);
     if (command_line_book_seed != BOOK_SEED_NONE) book_seed(static_cast<std::uint32_t>(command_line_book_seed));
+    if (command_line_elo != ELO_NONE) {
+        strength_limited = true;
+        strength_elo = command_line_elo;
+    }
+    if (command_line_elo_seed != BOOK_SEED_NONE) strength_seed(static_cast<std::uint32_t>(command_line_elo_seed));
     return COMMAND_LINE_RUN;
 }

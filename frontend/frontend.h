@@ -22,6 +22,9 @@ constexpr std::int32_t BOOK_SEED_NONE = -1;  // no --book-seed given
 extern std::int32_t command_line_hash_mib;   // --hash: MiB of the transposition table, 1..32768
 extern const char* command_line_book_file;   // --book: opening book file (Polyglot format); nullptr: none
 extern std::int32_t command_line_book_seed;  // --book-seed: seed of the book's random choice; BOOK_SEED_NONE
+constexpr std::int32_t ELO_NONE = -1;          // no --elo given: full strength
+extern std::int32_t command_line_elo;        // --elo: the strength of play in Elo; ELO_NONE
+extern std::int32_t command_line_elo_seed;   // --elo-seed: seed of the strength's choices; BOOK_SEED_NONE
 
 constexpr int COMMAND_LINE_RUN = -1;  // read_command_line: go on and start the program
 // Reads the options argv[1] .. argv[argc - 1] into the settings above, after

@@ -25,8 +25,11 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 // Options. One row per option, in the order the interface lists them; a new
 // option is a new row and a case in set_option.
 // ---------------------------------------------------------------------------
-enum class OptionId { HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
-                      MOVE_OVERHEAD, MULTI_PV, CHESS960 };
+enum class OptionId {
+    HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
+    MOVE_OVERHEAD, MULTI_PV, CHESS960,
+    LIMIT_STRENGTH, ELO, STRENGTH_RANDOM,
+};
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
 struct UciOption {
@@ -37,7 +40,7 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 10> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 13> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
@@ -49,6 +52,10 @@ constexpr std::array<UciOption, 10> UCI_OPTIONS = {{
     {OptionId::MOVE_OVERHEAD, "Move Overhead", OptionKind::SPIN, "30", 0, MOVE_OVERHEAD_MAX_MS},
     {OptionId::MULTI_PV, "MultiPV", OptionKind::SPIN, "1", 1, MULTI_PV_MAX},
     {OptionId::CHESS960, "UCI_Chess960", OptionKind::CHECK, "false", 0, 0},
+    // The strength of play (search/strength.cpp); they show what the command line set.
+    {OptionId::LIMIT_STRENGTH, "UCI_LimitStrength", OptionKind::CHECK, "false", 0, 0},
+    {OptionId::ELO, "UCI_Elo", OptionKind::SPIN, "", STRENGTH_ELO_MIN, STRENGTH_ELO_MAX},
+    {OptionId::STRENGTH_RANDOM, "StrengthRandom", OptionKind::SPIN, "0", 0, 2147483647},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
@@ -167,6 +174,9 @@ const char* shown_default(const UciOption& o, char* buf, int size) {
         case OptionId::BOOK_FILE: return book_path()[0] != '\0' ? book_path() : EMPTY_STRING_VALUE;
         case OptionId::BOOK_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", book_seed_given()); return buf;
         case OptionId::BOOK_BEST: return book_best ? "true" : "false";
+        case OptionId::LIMIT_STRENGTH: return strength_limited ? "true" : "false";
+        case OptionId::ELO: std::snprintf(buf, static_cast<std::size_t>(size), "%d", strength_elo); return buf;
+        case OptionId::STRENGTH_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", strength_seed_given()); return buf;
         default: return o.default_value;
     }
 }
@@ -264,6 +274,9 @@ void set_option(const char* args) {
         case OptionId::MOVE_OVERHEAD: move_overhead_ms = static_cast<std::int32_t>(number); break;
         case OptionId::MULTI_PV: multi_pv = static_cast<std::int32_t>(number); break;
         case OptionId::CHESS960: set_chess960(check); break;
+        case OptionId::LIMIT_STRENGTH: strength_limited = check; break;
+        case OptionId::ELO: strength_elo = strength_clamp_elo(number); break;
+        case OptionId::STRENGTH_RANDOM: strength_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
     }
 }
 

@@ -155,6 +155,10 @@ void print_features() {
     std::printf("feature option=\"BookRandom -spin %u 0 2147483647\"\n", book_seed_given());
     std::printf("feature option=\"BookBest -check %d\"\n", book_best ? 1 : 0);
     std::printf("feature option=\"MultiPV -spin %d 1 %d\"\n", multi_pv_option, MULTI_PV_MAX);
+    // The strength of play, named as UCI names it.
+    std::printf("feature option=\"UCI_LimitStrength -check %d\"\n", strength_limited ? 1 : 0);
+    std::printf("feature option=\"UCI_Elo -spin %d %d %d\"\n", strength_elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
+    std::printf("feature option=\"StrengthRandom -spin %u 0 2147483647\"\n", strength_seed_given());
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
@@ -197,6 +201,12 @@ void set_option(const char* args) {
         book_best = n != 0;
     } else if (std::strcmp(name, "MultiPV") == 0) {
         multi_pv_option = n < 1 ? 1 : n > MULTI_PV_MAX ? MULTI_PV_MAX : n;
+    } else if (std::strcmp(name, "UCI_LimitStrength") == 0) {
+        strength_limited = n != 0;
+    } else if (std::strcmp(name, "UCI_Elo") == 0) {
+        strength_elo = strength_clamp_elo(n);
+    } else if (std::strcmp(name, "StrengthRandom") == 0) {
+        strength_seed(n > 0 ? static_cast<std::uint32_t>(n) : 0u);  // 0: from the clock
     }
 }
 

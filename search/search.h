@@ -266,6 +266,30 @@ std::int32_t clock_budget_ms(std::int64_t own_ms, std::int64_t opponent_ms, std:
                              std::int32_t moves_left);
 
 // ---------------------------------------------------------------------------
+// Playing at a chosen strength (strength.cpp). Off by default; then the search
+// is the engine's full one, untouched.
+// ---------------------------------------------------------------------------
+constexpr std::int32_t STRENGTH_ELO_MIN = 1000, STRENGTH_ELO_MAX = 2400;
+constexpr std::int32_t STRENGTH_ELO_DEFAULT = (STRENGTH_ELO_MIN + STRENGTH_ELO_MAX) / 2;
+// Settings. The front ends and the command line write them between searches.
+extern bool strength_limited;       // play at strength_elo (UCI_LimitStrength, --elo)
+extern std::int32_t strength_elo;   // the strength asked for, STRENGTH_ELO_MIN..STRENGTH_ELO_MAX
+std::int32_t strength_clamp_elo(std::int64_t elo);  // into STRENGTH_ELO_MIN..STRENGTH_ELO_MAX
+// The same seed, the same choices in the same games; 0 draws one from the clock
+// (the default).
+void strength_seed(std::uint32_t seed);
+std::uint32_t strength_seed_given();  // the seed of the last strength_seed, 0 when none
+// think brackets its root search with these. With a strength set (and not in
+// analysis), begin holds the root search to one iteration, or for the strongest
+// levels to their depth and node budget; end, given whether the root search
+// found a legal move, deepens over the root moves to the level's depth within
+// its node budget, puts the move chosen at the front of the root list, its
+// score in *score and its expected reply in ponder_move, and gives back the
+// depth and node limits as they were. Without a strength both do nothing.
+void strength_begin_search();
+void strength_end_search(bool searched, std::int32_t* score);
+
+// ---------------------------------------------------------------------------
 // xboard input during a search (input_poll.cpp).
 // ---------------------------------------------------------------------------
 constexpr int XBOARD_LINE_SIZE = 256;  // 255 characters with the line end; longer lines come in pieces

@@ -334,7 +334,10 @@ void think() {
     }
     for (;;) {
         std::int32_t score = 0;
-        if (!search_root(&score)) return;
+        strength_begin_search();
+        const bool searched = search_root(&score);
+        strength_end_search(searched, &score);  // a level chooses its own move
+        if (!searched) return;
 
         // A UCI interface is told the move by the UCI loop, which also plays
         // nothing: the interface sends the position again.

@@ -25,6 +25,9 @@ const std::string IDENTITY =
     "option name Move Overhead type spin default 30 min 0 max 5000\n"
     "option name MultiPV type spin default 1 min 1 max 64\n"
     "option name UCI_Chess960 type check default false\n"
+    "option name UCI_LimitStrength type check default false\n"
+    "option name UCI_Elo type spin default 1700 min 1000 max 2400\n"
+    "option name StrengthRandom type spin default 0 min 0 max 2147483647\n"
     "uciok\n";
 
 // What the engine printed after the console handed over: the prompt's line
@@ -65,18 +68,8 @@ std::string without_search_lines(const std::string& text) {
 // A session whose input stays open until its searches have given answers
 // bestmove lines; then the input ends. The ponder moves are left out.
 std::string answered_with_info(const std::string& commands, int answers) {
-    EngineProcess engine = start_engine();
-    send(engine, "uci\n" + commands);
-    std::size_t at = 0;
-    for (int i = 0; i < answers; ++i) {
-        if (!wait_for(engine, "bestmove ", 60000, at)) break;
-        at = engine.output.find("bestmove ", at);
-        if (!wait_for(engine, "\n", 60000, at)) break;
-        at = engine.output.find('\n', at) + 1;
-    }
-    close_input(engine);
-    wait_exit(engine);
-    return std::regex_replace(after_identity(engine.output), std::regex(" ponder [a-h1-8]{4}[nbrq]?"), "");
+    return std::regex_replace(after_identity(uci_answers({}, commands, answers)),
+                              std::regex(" ponder [a-h1-8]{4}[nbrq]?"), "");
 }
 
 // The same without the search's info lines (its info strings stay).

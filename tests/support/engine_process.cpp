@@ -165,6 +165,21 @@ EngineRun run_engine_with(const std::vector<std::string>& args, const std::strin
     return {engine.output, status, errors};
 }
 
+std::string uci_answers(const std::vector<std::string>& args, const std::string& commands, int answers) {
+    EngineProcess engine = start_engine(args);
+    send(engine, "uci\n" + commands);
+    std::size_t at = 0;
+    for (int i = 0; i < answers; ++i) {
+        if (!wait_for(engine, "bestmove ", 60000, at)) break;
+        at = engine.output.find("bestmove ", at);
+        if (!wait_for(engine, "\n", 60000, at)) break;
+        at = engine.output.find('\n', at) + 1;
+    }
+    close_input(engine);
+    wait_exit(engine);
+    return engine.output;
+}
+
 std::string between(const std::string& text, const std::string& from, const std::string& to) {
     const std::size_t start = text.find(from);
     if (start == std::string::npos) return "";

@@ -48,6 +48,11 @@ EngineRun run_engine(const std::string& input, int timeout_ms = 60000);
 EngineRun run_engine_with(const std::vector<std::string>& args, const std::string& input,
                           int timeout_ms = 60000);
 
+// A UCI session with args on the command line: "uci" and the commands go in,
+// and the input stays open until answers bestmove lines have come (or a minute
+// passed for one); then it ends. The whole output.
+std::string uci_answers(const std::vector<std::string>& args, const std::string& commands, int answers);
+
 // The text between the first occurrence of from and the next occurrence of to
 // after it (empty when either is missing).
 std::string between(const std::string& text, const std::string& from, const std::string& to);
