@@ -288,6 +288,7 @@ void strength_end_search(bool searched, std::int32_t* score) {
     }
     search_node_limit = held_node_limit;
     stop_search = false;
+    uci_report_end();  // the closing line counts the scan's nodes and time too
     if (best_index < 0) return;  // not one whole iteration: think's move stands
 
     // 5. The choice goes to the front of the root list, where think plays it.
