@@ -68,8 +68,8 @@ int clears = 0;
 
 }  // namespace
 
-// Every new game and every FEN clears 36 MiB of tables, which would cost far more
-// than the rest of a fuzz input. The search writes the transposition table only
+// Every new game and every FEN clears the transposition table and the 4 MiB
+// evaluation cache, which would cost more than the rest of a fuzz input. The search writes the transposition table only
 // through store_hash, and the evaluation cache only inside evaluate, both at the
 // slot of the current position's key: the harnesses link with --wrap on the
 // three, note each slot written, and the clear zeroes just those. Now and then
