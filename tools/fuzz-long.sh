@@ -82,9 +82,8 @@ for harness in "${harnesses[@]}"; do
   for file in "$dir"/found/*; do
     [ -e "$file" ] || continue
     findings=$((findings + 1))
-    name=$(basename "$file")
-    why=$(grep -h -m 1 -E '^==[0-9]+==ERROR|SUMMARY:|runtime error|deadly signal|position unsound|unmake_move did not|book reader:|command line:|a table slot|Test unit written' \
-            "$dir"/fuzz-*.log 2>/dev/null | grep -v 'Test unit written' | head -n 1 || true)
+    why=$(grep -h -m 1 -E '^==[0-9]+== ?ERROR|runtime error|position unsound|unmake_move did not|book reader:|command line:|a table slot' \
+            "$dir"/fuzz-*.log 2>/dev/null | head -n 1 || true)
     echo "   finding:      $file"
     echo "                 ${why:-see the logs in $dir}"
     echo "                 replay: $program $file"
