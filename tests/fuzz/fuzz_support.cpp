@@ -198,7 +198,11 @@ void fuzz_uci_session() {
         if (end < input.size()) ++end;
         const std::string whole(input.begin() + static_cast<std::ptrdiff_t>(start),
                                 input.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::string line = whole.substr(0, whole.find('\0'));  // the engine reads up to a NUL
+        // The engine reads up to a NUL, and its input buffer drops every CR on the
+        // way ("q\ruit" arrives as quit).
+        std::string line;
+        for (const char c : whole.substr(0, whole.find('\0')))
+            if (c != '\r') line += c;
         bool quits = false;
         for (std::size_t at = line.find("quit"); at != std::string::npos; at = line.find("quit", at + 1)) {
             const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]));
