@@ -2,9 +2,7 @@
 // invariant check, for the fuzz harnesses and their replay driver.
 #include "tests/fuzz/fuzz_support.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,42 +23,95 @@ std::size_t input_read = 0;   // bytes already handed to the engine
 
 constexpr std::int32_t FUZZ_MAX_DEPTH = 2;
 
-// Zeroes size bytes at start: the whole pages in between are handed back to the
-// kernel, which maps zero pages in on the next touch.
-void zero_region(void* start, std::size_t size) {
-    if (start == nullptr) return;
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(start), end = begin + size;
-    const std::uintptr_t inner_begin = (begin + page - 1) / page * page, inner_end = end / page * page;
-    if (inner_end <= inner_begin) {
-        std::memset(start, 0, size);
-        return;
-    }
-    std::memset(start, 0, inner_begin - begin);
-    std::memset(reinterpret_cast<void*>(inner_end), 0, end - inner_end);
-    if (madvise(reinterpret_cast<void*>(inner_begin), inner_end - inner_begin, MADV_DONTNEED) != 0)
-        std::memset(reinterpret_cast<void*>(inner_begin), 0, inner_end - inner_begin);
+// The slots of one table written since it was last cleared. Past SLOTS_MAX of
+// them the next clear zeroes the whole table.
+constexpr int SLOTS_MAX = 1 << 15;
+struct WrittenSlots {
+    std::array<std::uint32_t, SLOTS_MAX> slot;
+    int count;
+    bool overflow;
+};
+WrittenSlots hash_written{}, eval_written{};
+
+void note_written(WrittenSlots& written, std::uint32_t slot) {
+    if (written.count < SLOTS_MAX)
+        written.slot[static_cast<std::size_t>(written.count++)] = slot;
+    else
+        written.overflow = true;
 }
+
+template <typename Entry>
+void clear_written(WrittenSlots& written, Entry* table, std::uint64_t entries) {
+    if (table == nullptr) return;
+    if (written.overflow)
+        std::memset(static_cast<void*>(table), 0, sizeof(Entry) * entries);
+    else
+        for (int i = 0; i < written.count; ++i) table[written.slot[static_cast<std::size_t>(i)]] = Entry{};
+    written.count = 0;
+    written.overflow = false;
+}
+
+// True when size bytes at start are all zero.
+bool all_zero(const void* start, std::size_t size) {
+    static const std::array<unsigned char, 4096> ZEROES{};
+    const auto* at = static_cast<const unsigned char*>(start);
+    for (std::size_t done = 0; done < size; done += ZEROES.size()) {
+        const std::size_t part = size - done < ZEROES.size() ? size - done : ZEROES.size();
+        if (std::memcmp(at + done, ZEROES.data(), part) != 0) return false;
+    }
+    return true;
+}
+
+// Every this many clears, the whole of both tables is read back as zero.
+constexpr int CLEARS_PER_FULL_CHECK = 256;
+int clears = 0;
 
 }  // namespace
 
-// Every new game and every FEN clears 36 MiB of tables, which would cost more than
-// the rest of a fuzz input. The harnesses link with --wrap on clear_hash_tables,
-// so calls from the engine land here: the tables end up just as zeroed, but only
-// the pages a search touched cost anything.
-extern "C" void __wrap__Z17clear_hash_tablesv() {
-    zero_region(hash_table, sizeof(HashEntry) * hash_entries);
-    zero_region(eval_cache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+// Every new game and every FEN clears the transposition table and the 4 MiB
+// evaluation cache, which would cost more than the rest of a fuzz input. The search writes the transposition table only
+// through store_hash, and the evaluation cache only inside evaluate, both at the
+// slot of the current position's key: the harnesses link with --wrap on the
+// three, note each slot written, and the clear zeroes just those. Now and then
+// the whole tables are read back, so a slot written some other way is found.
+extern "C" void __real__Z10store_hashiiiiRK9ShortMove(std::int32_t score, std::int32_t alpha, std::int32_t beta,
+                                                      std::int32_t depth, const ShortMove& best_move);
+extern "C" void __wrap__Z10store_hashiiiiRK9ShortMove(std::int32_t score, std::int32_t alpha, std::int32_t beta,
+                                                      std::int32_t depth, const ShortMove& best_move) {
+    note_written(hash_written, static_cast<std::uint32_t>(pos.hash_key & (hash_entries - 1)));
+    __real__Z10store_hashiiiiRK9ShortMove(score, alpha, beta, depth, best_move);
 }
 
-// An interface may ask for a hash table of up to 32 GiB, more than a fuzzer may
-// allocate. The harnesses also wrap set_hash_size_mib: sizes up to the default
-// (FUZZ_MAX_HASH_MIB) are really made, larger ones are answered as memory that
-// cannot be had, so the refusal paths are fuzzed too.
-constexpr std::int32_t FUZZ_MAX_HASH_MIB = HASH_DEFAULT_MIB;
+extern "C" std::int32_t __real__Z8evaluateii(std::int32_t alpha, std::int32_t beta);
+extern "C" std::int32_t __wrap__Z8evaluateii(std::int32_t alpha, std::int32_t beta) {
+    note_written(eval_written, static_cast<std::uint32_t>(pos.hash_key) & (EVAL_CACHE_ENTRIES - 1));
+    return __real__Z8evaluateii(alpha, beta);
+}
+
+extern "C" void __wrap__Z17clear_hash_tablesv() {
+    clear_written(hash_written, hash_table, hash_entries);
+    clear_written(eval_written, eval_cache, EVAL_CACHE_ENTRIES);
+    if (++clears % CLEARS_PER_FULL_CHECK != 0) return;
+    if (!all_zero(hash_table, sizeof(HashEntry) * hash_entries) ||
+        !all_zero(eval_cache, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES)) {
+        std::fprintf(stderr, "a table slot was written outside store_hash and evaluate\n");
+        std::abort();
+    }
+}
+
+// The harnesses start each input with the smallest transposition table, and
+// make sizes up to FUZZ_MAX_HASH_MIB: each new size costs a fresh table, and
+// tables of the engine's default size would cost more than the input. Larger
+// ones are answered as memory that cannot be had, so the refusal paths are
+// fuzzed too; an interface may ask for up to 32 GiB, more than a fuzzer may have.
+constexpr std::int32_t FUZZ_HASH_MIB = HASH_MIN_MIB, FUZZ_MAX_HASH_MIB = 4;
 extern "C" bool __real__Z17set_hash_size_mibi(std::int32_t mib);
 extern "C" bool __wrap__Z17set_hash_size_mibi(std::int32_t mib) {
-    return mib <= FUZZ_MAX_HASH_MIB && __real__Z17set_hash_size_mibi(mib);
+    if (mib > FUZZ_MAX_HASH_MIB) return false;
+    const HashEntry* before = hash_table;
+    const bool made = __real__Z17set_hash_size_mibi(mib);
+    if (hash_table != before) hash_written = WrittenSlots{};  // a fresh table comes zeroed
+    return made;
 }
 
 // A UCI go may ask for any depth, and it sets the depth itself: the harnesses
@@ -95,12 +146,8 @@ void fuzz_start() {
     if (std::getenv("TAVRENA_FUZZ_OUTPUT") == nullptr) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     }
+    if (!set_hash_size_mib(FUZZ_HASH_MIB)) std::abort();
     new_game();
-    // The tables must read as cleared after the wrapped clear.
-    hash_table[hash_entries / 2].key = 1;
-    eval_cache[EVAL_CACHE_ENTRIES - 1].side = 1;
-    clear_hash_tables();
-    if (hash_table[hash_entries / 2].key != 0 || eval_cache[EVAL_CACHE_ENTRIES - 1].side != 0) std::abort();
 }
 
 void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* tail) {
@@ -110,7 +157,7 @@ void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* ta
     input_reset();
     xboard_mode = 0;
     uci_mode = 0;
-    if (!__real__Z17set_hash_size_mibi(HASH_DEFAULT_MIB)) std::abort();  // each input starts at the default size
+    if (!set_hash_size_mib(FUZZ_HASH_MIB)) std::abort();  // each input starts with the same table
     new_game();
     fuzz_check("new_game");
 }
@@ -151,7 +198,11 @@ void fuzz_uci_session() {
         if (end < input.size()) ++end;
         const std::string whole(input.begin() + static_cast<std::ptrdiff_t>(start),
                                 input.begin() + static_cast<std::ptrdiff_t>(end));
-        const std::string line = whole.substr(0, whole.find('\0'));  // the engine reads up to a NUL
+        // The engine reads up to a NUL, and its input buffer drops every CR on the
+        // way ("q\ruit" arrives as quit).
+        std::string line;
+        for (const char c : whole.substr(0, whole.find('\0')))
+            if (c != '\r') line += c;
         bool quits = false;
         for (std::size_t at = line.find("quit"); at != std::string::npos; at = line.find("quit", at + 1)) {
             const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(line[at - 1]));

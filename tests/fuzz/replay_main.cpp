@@ -7,12 +7,24 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
+
+// The input being run. A harness must return from every input, as libFuzzer
+// demands; the engine ending the process inside one fails the replay.
+std::string running;
+
+void exited_inside_an_input() {
+    if (running.empty()) return;
+    std::fprintf(stderr, "the program exited while running %s\n", running.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 bool run_file(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -21,13 +33,16 @@ bool run_file(const std::string& path) {
     std::uint8_t chunk[4096];
     for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + got);
     std::fclose(f);
+    running = path;
     LLVMFuzzerTestOneInput(data.data(), data.size());
+    running.clear();
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::atexit(exited_inside_an_input);
     int runs = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<std::string> files;
