@@ -296,7 +296,9 @@ try {
   assert.equal(await text(page, '#status'), t('status_your_move', t('white')));
   await shot(page, 'english');
 
-  // 9. The person as black: the engine opens, the board turns, clicks still land.
+  // 9. The person as black, against a level of play: the engine opens, the board
+  // turns, clicks still land.
+  await page.select('#level', 'elo-1200');
   await page.click('#new-game');
   await page.select('#side', 'black');
   await waitForTurn(page, 1);
