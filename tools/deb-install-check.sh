@@ -27,23 +27,38 @@ trap 'purge; rm -rf "$xboard_home"' EXIT
 
 # One headless xboard session, its settings kept in $xboard_home: once xboard has set
 # up its first game (its debug log says Reset), SIGINT makes it save them and leave.
+# An X server that goes away under xboard (another server racing for the same
+# display number, which xvfb-run -a can meet on a busy machine) ends xboard before
+# its first game: such a session is tried again, up to three times in all.
 # (The inner script's variables are its own, expanded when it runs.)
 # shellcheck disable=SC2016
 xboard_session() {
-  PATH="$PATH:/usr/games" timeout 120 xvfb-run -a sh -c '
-    settings=$1/settings debug=$1/debug.txt
-    rm -f "$debug"
-    xboard -ncp -settingsFile "$settings" -saveSettingsFile "$settings" \
-      -debug -nameOfDebugFile "$debug" &
-    xb=$!
-    tries=0
-    until grep -q "^Reset(" "$debug" 2>/dev/null || [ "$tries" -ge 600 ]; do
-      sleep 0.1
-      tries=$((tries + 1))
-    done
-    kill -INT "$xb"
-    wait "$xb"
-  ' sh "$xboard_home" >"$xboard_home/session.log" 2>&1 || true
+  local attempt status
+  for attempt in 1 2 3; do
+    status=0
+    PATH="$PATH:/usr/games" timeout 120 xvfb-run -a sh -c '
+      settings=$1/settings debug=$1/debug.txt
+      rm -f "$debug"
+      xboard -ncp -settingsFile "$settings" -saveSettingsFile "$settings" \
+        -debug -nameOfDebugFile "$debug" &
+      xb=$!
+      tries=0
+      until grep -q "^Reset(" "$debug" 2>/dev/null || [ "$tries" -ge 600 ]; do
+        kill -0 "$xb" 2>/dev/null || exit 3
+        sleep 0.1
+        tries=$((tries + 1))
+      done
+      grep -q "^Reset(" "$debug" 2>/dev/null || { kill "$xb"; exit 3; }
+      kill -INT "$xb"
+      wait "$xb"
+      exit 0
+    ' sh "$xboard_home" >"$xboard_home/session.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] && break
+    echo "deb-install-check: xboard session $attempt ended before its first game (status $status):" >&2
+    sed 's/^/  /' "$xboard_home/session.log" >&2
+    sleep 1
+  done
+  [ "$status" -eq 0 ] || fail "xboard never set up a game in $attempt tries"
   [ -s "$xboard_home/settings" ] || fail "xboard saved no settings: $(cat "$xboard_home/session.log")"
 }
 
