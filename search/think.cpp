@@ -161,7 +161,12 @@ bool search_root(std::int32_t* final_score) {
     keep_search_moves();
     ponder_move = ShortMove{};
     const bool clock_kept = search_limit_ms < NO_TIME_LIMIT_MS || fixed_move_time;
-    poll_mask = search_node_limit > 0 ? NODE_LIMIT_POLL_MASK : clock_kept ? CLOCK_POLL_MASK : POLL_MASK;
+    // A node limit shorter than the poll interval is polled at every node: go
+    // nodes 10 stops after about ten nodes, not at the end of the first interval.
+    if (search_node_limit > 0)
+        poll_mask = search_node_limit <= NODE_LIMIT_POLL_MASK ? 0 : NODE_LIMIT_POLL_MASK;
+    else
+        poll_mask = clock_kept ? CLOCK_POLL_MASK : POLL_MASK;
 
     // 2. The book, looked up before the list is reordered.
     const int book_index = book_move_index();

@@ -123,9 +123,12 @@ TEST(UciSearch, AFixedMoveTimeIsSpent) {
 
 TEST(UciSearch, NodeLimitsAreMetAndRepeated) {
     // The closing line counts the whole search: at least N nodes and at most 1 %
-    // (or 1000) more; after ucinewgame the same N gives the same move and count.
+    // (or 1000) more, and a limit below the poll interval (64 nodes) is polled at
+    // every node, so 10 stops near 10; after ucinewgame the same N gives the same
+    // move and count.
     EngineProcess engine = uci_engine();
-    for (const long long n : {1000LL, 20000LL, 200000LL}) {
+    for (const long long n : {10LL, 1000LL, 20000LL, 200000LL}) {
+        const long long most = n < 64 ? n + 20 : n + std::max(n / 100, 1000LL);
         Info first;
         std::string first_move;
         for (int run = 0; run < 2; ++run) {
@@ -133,7 +136,7 @@ TEST(UciSearch, NodeLimitsAreMetAndRepeated) {
                 search(engine, "ucinewgame\nposition fen " + KIWIPETE, "go nodes " + std::to_string(n));
             const Info closing = closing_line(out);
             EXPECT_GE(closing.nodes, n) << out;
-            EXPECT_LE(closing.nodes, n + std::max(n / 100, 1000LL)) << out;
+            EXPECT_LE(closing.nodes, most) << out;
             if (run == 0) {
                 first = closing;
                 first_move = best_move(out);
