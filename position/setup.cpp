@@ -159,7 +159,7 @@ const char* next_field(const char* p) { return *p ? p + 1 : p; }
 bool game_too_long() { return pos.history_count >= GAME_PLY_LIMIT; }
 
 void setup_start_position() {
-    fill_square_distance();
+    if (square_distance[100 * A1 + H8] == 0) fill_square_distance();  // the table never changes
     pos.board = INITIAL_BOARD;
     pos.white_king_square = E1;
     pos.black_king_square = E8;

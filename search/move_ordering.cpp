@@ -186,7 +186,6 @@ void clear_move_ordering() {
     mate_killer.fill(ShortMove{});
     killer_1.fill(ShortMove{});
     killer_2.fill(ShortMove{});
-    for (auto& plane : history_table)
-        for (auto& row : plane) row.fill(0);
+    std::memset(&history_table, 0, sizeof history_table);
     history_max = 0;
 }
