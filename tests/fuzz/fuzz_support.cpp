@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
+
 #include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "platform/platform.h"
@@ -104,7 +106,7 @@ extern "C" void __wrap__Z17clear_hash_tablesv() {
 // tables of the engine's default size would cost more than the input. Larger
 // ones are answered as memory that cannot be had, so the refusal paths are
 // fuzzed too; an interface may ask for up to 32 GiB, more than a fuzzer may have.
-constexpr std::int32_t FUZZ_HASH_MIB = HASH_MIN_MIB, FUZZ_MAX_HASH_MIB = 4;
+constexpr std::int32_t FUZZ_HASH_MIB = HASH_MIN_MIB, FUZZ_MAX_HASH_MIB = 2;
 extern "C" bool __real__Z17set_hash_size_mibi(std::int32_t mib);
 extern "C" bool __wrap__Z17set_hash_size_mibi(std::int32_t mib) {
     if (mib > FUZZ_MAX_HASH_MIB) return false;
@@ -114,12 +116,91 @@ extern "C" bool __wrap__Z17set_hash_size_mibi(std::int32_t mib) {
     return made;
 }
 
+// The searches of one input share FUZZ_INPUT_NODES nodes (with quiescence),
+// about one search of a ply: the first search of an input runs its first
+// iteration and stops in its second at the first poll past the budget, and
+// every later search runs under a node limit of one, which stops it at its
+// first poll. Every search still sets up and orders the root, plays its move
+// and prints its lines, and every move played is checked, so the paths of the
+// front ends stay in reach; what a budget saves is the dozens of full searches
+// that a long command stream, one engine move after another, used to cost.
+namespace {
+constexpr std::int64_t FUZZ_INPUT_NODES = 100;
+std::int64_t input_nodes_left = FUZZ_INPUT_NODES;
+}  // namespace
+
 // A UCI go may ask for any depth, and it sets the depth itself: the harnesses
 // also wrap think, which caps every search, whoever started it.
 extern "C" void __real__Z5thinkv();
 extern "C" void __wrap__Z5thinkv() {
     fuzz_keep_search_tiny();
+    const std::int64_t asked = search_node_limit;  // go nodes N, or 0
+    const std::int64_t left = input_nodes_left > 1 ? input_nodes_left : 1;
+    if (asked <= 0 || asked > left) search_node_limit = left;
     __real__Z5thinkv();
+    input_nodes_left -= static_cast<std::int64_t>(nodes) + qnodes;
+    search_node_limit = asked;
+}
+
+// The table blocks, kept for the next table of the same size instead of being
+// handed back: an input that sets the hash size (xboard's memory, UCI's Hash)
+// would otherwise pay for fresh pages twice, once for its size and once for the
+// next input's. A kept block is poisoned, so a stale pointer into it is still
+// caught by AddressSanitizer, and it comes back zeroed, as a new one would.
+namespace {
+struct TableBlock {
+    void* block;
+    std::size_t size;
+};
+constexpr int KEPT_BLOCKS = 4, LIVE_BLOCKS = 8;
+std::array<TableBlock, KEPT_BLOCKS> kept_blocks{};
+std::array<TableBlock, LIVE_BLOCKS> live_blocks{};
+}  // namespace
+
+extern "C" void* __real__Z20platform_table_allocm(std::size_t size);
+extern "C" void __real__Z19platform_table_freePv(void* block);
+
+extern "C" void* __wrap__Z20platform_table_allocm(std::size_t size) {
+    void* block = nullptr;
+    for (TableBlock& kept : kept_blocks)
+        if (kept.block != nullptr && kept.size == size) {
+            block = kept.block;
+            kept = TableBlock{};
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
+            std::memset(block, 0, size);
+            break;
+        }
+    if (block == nullptr) block = __real__Z20platform_table_allocm(size);
+    if (block == nullptr) return nullptr;
+    for (TableBlock& live : live_blocks)
+        if (live.block == nullptr) {
+            live = TableBlock{block, size};
+            return block;
+        }
+    std::fprintf(stderr, "more than %d table blocks at once\n", LIVE_BLOCKS);
+    std::abort();
+}
+
+extern "C" void __wrap__Z19platform_table_freePv(void* block) {
+    if (block == nullptr) return;
+    std::size_t size = 0;
+    for (TableBlock& live : live_blocks)
+        if (live.block == block) {
+            size = live.size;
+            live = TableBlock{};
+        }
+    if (size == 0) {
+        std::fprintf(stderr, "a table block freed that was not allocated\n");
+        std::abort();
+    }
+    // The oldest kept block makes room when all are taken.
+    if (kept_blocks[0].block != nullptr) {
+        ASAN_UNPOISON_MEMORY_REGION(kept_blocks[0].block, kept_blocks[0].size);
+        __real__Z19platform_table_freePv(kept_blocks[0].block);
+    }
+    for (int i = 0; i + 1 < KEPT_BLOCKS; ++i) kept_blocks[static_cast<std::size_t>(i)] = kept_blocks[static_cast<std::size_t>(i) + 1];
+    kept_blocks[KEPT_BLOCKS - 1] = TableBlock{block, size};
+    ASAN_POISON_MEMORY_REGION(block, size);
 }
 
 // The platform's input, served from memory. Input always counts as pending: either
@@ -154,6 +235,7 @@ void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* ta
     input.assign(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size);
     input.insert(input.end(), tail, tail + std::strlen(tail));
     input_read = 0;
+    input_nodes_left = FUZZ_INPUT_NODES;
     input_reset();
     xboard_mode = 0;
     uci_mode = 0;
