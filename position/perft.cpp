@@ -18,3 +18,15 @@
     }
     return nodes;
 }
+
+bool has_legal_move() {
+    generate_moves();
+    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
+    for (int i = begin; i < end; ++i) {
+        make_move(i);
+        const bool legal = last_move_legal();
+        unmake_move();
+        if (legal) return true;
+    }
+    return false;
+}

@@ -397,6 +397,9 @@ void unmake_move();
 // (perft.cpp), played the way the search plays: make, last_move_legal, unmake.
 // For the tools and the tests; depth + ply must stay below MAX_PLY.
 std::uint64_t perft(int depth);
+// True when the side to move has a legal move (perft.cpp); the list of pos.ply is
+// rewritten, the position is left as found.
+bool has_legal_move();
 // Takes back the last game move (history_count > 0) for the console's R and
 // xboard's undo and remove. Unlike unmake_move it holds when the side to move was
 // changed by hand since the move (console C, xboard white and black): the side

@@ -141,22 +141,6 @@ bool play_uci_move(const std::string& text) {
     return false;
 }
 
-bool side_has_legal_move() {
-    pos.ply = 0;
-    generate_moves();
-    for (int i = ply_start[0]; i < ply_start[1]; ++i) {
-        make_move(i);
-        const bool legal = last_move_legal();
-        unmake_move();
-        if (legal) {
-            pos.ply = 0;
-            return true;
-        }
-    }
-    pos.ply = 0;
-    return false;
-}
-
 // No pawn, rook or queen, and at most one knight or bishop on the board, or
 // only bishops, all on squares of one colour.
 bool material_cannot_mate() {
@@ -184,7 +168,8 @@ bool third_repetition() {
 
 // The end of the game after a move, or nullptr: result text and reason.
 const char* game_end(const char** reason) {
-    if (!side_has_legal_move()) {
+    pos.ply = 0;
+    if (!has_legal_move()) {
         if (in_check(pos.side_to_move)) {
             *reason = "mate";
             return pos.side_to_move == WHITE ? "0-1" : "1-0";

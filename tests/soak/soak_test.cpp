@@ -71,19 +71,6 @@ bool is_complaint(const std::string& line) {
            starts_with(line, "tellusererror");
 }
 
-// The driver's own record of the game: 1 when the side to move has a legal move.
-bool side_can_move() {
-    pos.ply = 0;
-    generate_moves();
-    for (int i = ply_start[0]; i < ply_start[1]; ++i) {
-        make_move(i);
-        const bool legal = last_move_legal();
-        unmake_move();
-        if (legal) return true;
-    }
-    return false;
-}
-
 enum class Outcome { WHITE_WINS, BLACK_WINS, DRAW, FAILED };
 
 struct Game {
@@ -146,7 +133,8 @@ Outcome play_game(Game& g) {
         ++g.plies;
 
         // 3. Game over, or the move goes to the opponent.
-        const bool can_move = side_can_move();
+        pos.ply = 0;
+        const bool can_move = has_legal_move();  // the driver's own record of the game
         if (ply + 1 >= PLY_CAP && can_move) return Outcome::DRAW;
         send_clocks(g, 1 - mover);
         send(other.process, move + "\n");

@@ -134,6 +134,27 @@ TEST(Perft, FromTheStartingPositionOfANewGame) {
     EXPECT_EQ(fault, "");
 }
 
+TEST(Perft, HasLegalMoveAgreesWithTheCountAtDepthOne) {
+    // Mated, stalemated, a single king move (in check and not), and the standard lines.
+    std::vector<std::string> fens = {
+        "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // mated
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                                // stalemate
+        "k7/8/8/8/8/8/r7/1r5K w - - 0 1",                                // mated by two rooks
+        "k7/8/8/8/8/8/1r6/K1r5 w - - 0 1",                               // in check: only Kxb2
+        "k7/8/8/8/8/8/2r5/K7 w - - 0 1",                                 // only Kb1
+    };
+    for (const PerftLine& line : standard_lines()) fens.push_back(line.fen);
+    for (const std::string& fen : fens) {
+        new_game();
+        setup_fen(fen);
+        pos.ply = 0;
+        const std::uint64_t moves = perft(1);
+        const Snapshot before = snapshot();
+        EXPECT_EQ(has_legal_move(), moves > 0) << fen;
+        EXPECT_TRUE(snapshot() == before) << fen;
+    }
+}
+
 // Chess960: Stockfish's figures for start positions in both castling forms,
 // the castlings where king or rook stays, swaps or lands on the other's square,
 // and positions of games with castling open on both wings (tests/data).
