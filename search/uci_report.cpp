@@ -54,17 +54,7 @@ bool play_line_move(const ShortMove& m) {
     return false;
 }
 
-bool side_to_move_mated() {
-    if (!in_check(pos.side_to_move)) return false;
-    generate_moves();
-    for (int i = ply_start[pos.ply]; i < ply_start[pos.ply + 1]; ++i) {
-        make_move(i);
-        const bool legal = last_move_legal();
-        unmake_move();
-        if (legal) return false;
-    }
-    return true;
-}
+bool side_to_move_mated() { return in_check(pos.side_to_move) && !has_legal_move(); }
 
 // The plies of line when it is legal and ends in checkmate, else 0.
 int line_mate_plies(const ShortMove* line) {

@@ -115,13 +115,10 @@ extern "C" std::size_t __wrap_fread(void* buffer, std::size_t size, std::size_t 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool started = false;
-    if (!started) {
-        fuzz_start();
+    if (fuzz_start()) {
         book_fd = memfd_create("tavrena-fuzz-book", 0);
         if (book_fd < 0) fail("cannot make the book file");
         std::snprintf(book_name, sizeof book_name, "/proc/self/fd/%d", book_fd);
-        started = true;
     }
     if (ftruncate(book_fd, 0) != 0 || pwrite(book_fd, data, size, 0) != static_cast<ssize_t>(size))
         fail("cannot write the book file");

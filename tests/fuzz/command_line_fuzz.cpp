@@ -57,11 +57,7 @@ Caught catch_streams(Run run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool started = false;
-    if (!started) {
-        fuzz_start();
-        started = true;
-    }
+    fuzz_start();
     fuzz_begin_input(data, 0, "");
     // The arguments, each ending at a NUL or at the end of the input.
     std::vector<std::string> words;

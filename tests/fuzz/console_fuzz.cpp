@@ -9,11 +9,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool started = false;
-    if (!started) {
-        fuzz_start();
-        started = true;
-    }
+    fuzz_start();
     // Three empty lines at the end: N reads at most two lines of its own, so the
     // input never ends inside it (the real program would exit there).
     fuzz_begin_input(data, size, "\n\n\n");

@@ -65,11 +65,7 @@ void walk(int depth) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool started = false;
-    if (!started) {
-        fuzz_start();
-        started = true;
-    }
+    fuzz_start();
     std::vector<char> text(data, data + size);
     text.push_back('\0');  // the text ends at its first NUL, as a C string does
     load_fen(text.data());

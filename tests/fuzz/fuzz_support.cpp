@@ -2,6 +2,7 @@
 // invariant check, for the fuzz harnesses and their replay driver.
 #include "tests/fuzz/fuzz_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -198,8 +199,8 @@ extern "C" void __wrap__Z19platform_table_freePv(void* block) {
         ASAN_UNPOISON_MEMORY_REGION(kept_blocks[0].block, kept_blocks[0].size);
         __real__Z19platform_table_freePv(kept_blocks[0].block);
     }
-    for (int i = 0; i + 1 < KEPT_BLOCKS; ++i) kept_blocks[static_cast<std::size_t>(i)] = kept_blocks[static_cast<std::size_t>(i) + 1];
-    kept_blocks[KEPT_BLOCKS - 1] = TableBlock{block, size};
+    std::rotate(kept_blocks.begin(), kept_blocks.begin() + 1, kept_blocks.end());
+    kept_blocks.back() = TableBlock{block, size};
     ASAN_POISON_MEMORY_REGION(block, size);
 }
 
@@ -223,12 +224,16 @@ int platform_read_input(char* buf, int size) {
     return got;
 }
 
-void fuzz_start() {
+bool fuzz_start() {
+    static bool started = false;
+    if (started) return false;
+    started = true;
     if (std::getenv("TAVRENA_FUZZ_OUTPUT") == nullptr) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     }
     if (!set_hash_size_mib(FUZZ_HASH_MIB)) std::abort();
     new_game();
+    return true;
 }
 
 void fuzz_begin_input(const std::uint8_t* data, std::size_t size, const char* tail) {

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Once per process: the engine's output goes to /dev/null (unless
-// TAVRENA_FUZZ_OUTPUT is set) and the hash tables are created.
-void fuzz_start();
+// At the first call of the process: the engine's output goes to /dev/null
+// (unless TAVRENA_FUZZ_OUTPUT is set) and the hash tables are created; true
+// then, false at every later call, which does nothing.
+bool fuzz_start();
 
 // Starts a fresh game and makes data, followed by tail, the whole of standard
 // input: the buffered reader forgets what it held, and the bytes arrive one line

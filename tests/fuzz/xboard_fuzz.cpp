@@ -7,11 +7,7 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool started = false;
-    if (!started) {
-        fuzz_start();
-        started = true;
-    }
+    fuzz_start();
     fuzz_begin_input(data, size, "");
     fuzz_xboard_session();
     return 0;
