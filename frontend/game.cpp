@@ -2,6 +2,7 @@
 // below (position/setup.cpp); here the search's settings and tables and the
 // front ends' modes start the game with it.
 #include <cstdio>
+#include <cstring>
 
 #include "frontend/frontend.h"
 #include "position/position.h"
@@ -32,7 +33,7 @@ void new_game() {
     fixed_move_time = 0;
     // The last game's line and hash move would order the first moves searched.
     hash_move = ShortMove{};
-    for (auto& row : pv) row.fill(ShortMove{});
+    std::memset(&pv, 0, sizeof pv);
     book_new_game();
 }
 

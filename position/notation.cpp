@@ -93,12 +93,18 @@ int parse_move(char* text) {
 }
 
 char* console_move_text(const Move& m, char* buf) {
-    char from[3], to[3];
+    // Written a character at a time: the search shows one for every root move
+    // it starts, at the console.
     const int code = absolute(pos.board[m.from]);
     const int piece = code <= KING ? code : 0;
-    std::snprintf(buf, 16, "%c%s%c%s", PIECE_LETTERS_ES[piece], square_name(m.from, from), m.captured ? 'x' : '-',
-                  square_name(m.to, to));
-    if (m.promotion >= KNIGHT && m.promotion <= QUEEN) std::snprintf(buf + 6, 10, "%c", PIECE_LETTERS_ES[m.promotion]);
+    buf[0] = PIECE_LETTERS_ES[piece];
+    square_name(m.from, buf + 1);
+    buf[3] = m.captured ? 'x' : '-';
+    square_name(m.to, buf + 4);
+    if (m.promotion >= KNIGHT && m.promotion <= QUEEN) {
+        buf[6] = PIECE_LETTERS_ES[m.promotion];
+        buf[7] = '\0';
+    }
     return buf;
 }
 

@@ -2,6 +2,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "eval/eval.h"
 #include "platform/platform.h"
@@ -121,13 +122,16 @@ void prepare_root_moves() {
             root_move(i).score = -SCORE_INFINITE;
         unmake_move();
     }
-    for (int i = 0; i < n; ++i)
+    // Highest score first: each move in turn is carried down the moves sorted
+    // so far and trades places with every lower-scored one it meets, so moves
+    // of equal score keep the order this exchange has always given them.
+    Move* const list = &root_move(0);
+    for (int i = 1; i < n; ++i) {
+        Move carried = list[i];
         for (int j = 0; j < i; ++j)
-            if (root_move(i).score > root_move(j).score) {
-                const Move swapped = root_move(i);
-                root_move(i) = root_move(j);
-                root_move(j) = swapped;
-            }
+            if (carried.score > list[j].score) std::swap(carried, list[j]);
+        list[i] = carried;
+    }
 }
 
 void print_statistics() {
@@ -263,9 +267,8 @@ bool search_root(std::int32_t* final_score) {
         for (int i = 0; i < n && !stop_search; ++i) {
             pv[0][0].from = 0;
             if (console_output()) {
-                say(" Ply (%2d)  Analizando..(%d) ", iteration, i + 1);
-                print_root_move(i);
-                say(" \r  ");
+                char text[16];
+                say(" Ply (%2d)  Analizando..(%d) %s \r  ", iteration, i + 1, console_move_text(root_move(i), text));
             }
             if (alpha > MATE_BOUND - 1 && iteration > 4 && mate_ends_search(alpha)) {  // a mate is in hand
                 iteration = depth_limit;

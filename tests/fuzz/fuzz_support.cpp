@@ -102,6 +102,45 @@ extern "C" void __wrap__Z17clear_hash_tablesv() {
     }
 }
 
+// Every search starts by clearing the killers and the 120 KiB history table,
+// and most of a fuzz input's searches stop at their first node, before either
+// is written. Both are written only through update_history and update_killers,
+// which the harnesses wrap: a clear with nothing written since the last one
+// finds them zero already and is skipped. Now and then the tables are read
+// back, so a write some other way is found.
+namespace {
+bool ordering_written = true;
+int ordering_clears = 0;
+}  // namespace
+
+extern "C" void __real__Z14update_historyiiib(int from, int to, int amount, bool age);
+extern "C" void __wrap__Z14update_historyiiib(int from, int to, int amount, bool age) {
+    ordering_written = true;
+    __real__Z14update_historyiiib(from, to, amount, age);
+}
+
+extern "C" void __real__Z14update_killersiiiii(int from, int to, int score, int captured, int promotion);
+extern "C" void __wrap__Z14update_killersiiiii(int from, int to, int score, int captured, int promotion) {
+    ordering_written = true;
+    __real__Z14update_killersiiiii(from, to, score, captured, promotion);
+}
+
+extern "C" void __real__Z19clear_move_orderingv();
+extern "C" void __wrap__Z19clear_move_orderingv() {
+    if (ordering_written) {
+        __real__Z19clear_move_orderingv();
+        ordering_written = false;
+        return;
+    }
+    if (++ordering_clears % CLEARS_PER_FULL_CHECK != 0) return;
+    if (history_max != 0 || !all_zero(&history_table, sizeof history_table) ||
+        !all_zero(&killer_1, sizeof killer_1) || !all_zero(&killer_2, sizeof killer_2) ||
+        !all_zero(&mate_killer, sizeof mate_killer)) {
+        std::fprintf(stderr, "the killers or the history were written outside update_killers and update_history\n");
+        std::abort();
+    }
+}
+
 // The harnesses start each input with the smallest transposition table, and
 // make sizes up to FUZZ_MAX_HASH_MIB: each new size costs a fresh table, and
 // tables of the engine's default size would cost more than the input. Larger
