@@ -4,12 +4,17 @@
 
 const char* position_fault() {
     std::int32_t material[2] = {}, pieces[2] = {}, pawns[2] = {}, kings[2] = {}, king_cell[2] = {};
-    std::uint64_t men[2] = {};
+    std::uint64_t men[2] = {}, key = 0;
+    bool moved_count_negative = false;
+    // One pass over the board recounts everything, the key included.
     for (int cell = 0; cell < 120; ++cell) {
         const int code = pos.board[cell];
         const bool border = is_border_cell(cell);
         if (border != (code == OFF_BOARD)) return "board border";
-        if (border || code == EMPTY) continue;
+        if (border) continue;
+        moved_count_negative |= pos.moved_count[cell] < 0;
+        if (code == EMPTY) continue;
+        key ^= piece_square_key[key_row(code)][cell];
         const int s = code > 0 ? 0 : 1, kind = code > 0 ? code : -code;  // s: 0 White, 1 Black
         if (kind > KING) return "piece code";
         men[s] |= cell_bit(cell);
@@ -34,8 +39,7 @@ const char* position_fault() {
     if (pos.ep_square != 0 && (pos.ep_square < 21 || pos.ep_square > 98)) return "ep_square";
     if (pos.history_count < 0 || pos.history_count >= HISTORY_SIZE) return "history_count";
     if (pos.ply < 0 || pos.ply >= MAX_PLY) return "ply";
-    for (int cell = 21; cell <= 98; ++cell)
-        if (!is_border_cell(cell) && pos.moved_count[cell] < 0) return "moved_count";
+    if (moved_count_negative) return "moved_count";
     if (pos.moved_count[NO_CELL] != 1) return "moved_count of NO_CELL";
     // A castling right still open has its king and rook at home, on the first
     // rank, the rook on its wing's side.
@@ -48,6 +52,8 @@ const char* position_fault() {
                 rook / 10 != king / 10 || (wing == 0) != (rook > king))
                 return "castle_king_cell / castle_rook_cell";
         }
-    if (board_key() != pos.hash_key) return "hash_key";
+    if (pos.side_to_move == WHITE) key ^= side_key;
+    if (pos.ep_square != 0) key ^= ep_key[pos.ep_square];
+    if (key != pos.hash_key) return "hash_key";
     return nullptr;
 }

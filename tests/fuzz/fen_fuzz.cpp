@@ -29,13 +29,18 @@ Snapshot snapshot() {
             {pos.white_castled, pos.black_castled}, pos.hash_key};
 }
 
+// Field by field, every difference or-ed together: the loops compile to vector
+// code, where a comparison of whole arrays would call memcmp and pay for the
+// sanitizer's check of both of them at every move of the walk.
 bool same(const Snapshot& a, const Snapshot& b) {
-    return a.board == b.board && a.moved_count == b.moved_count && a.side == b.side && a.white_king == b.white_king &&
-           a.black_king == b.black_king && a.ep == b.ep && a.material[0] == b.material[0] &&
-           a.material[1] == b.material[1] && a.pieces[0] == b.pieces[0] && a.pieces[1] == b.pieces[1] &&
-           a.pawns[0] == b.pawns[0] && a.pawns[1] == b.pawns[1] && a.fifty == b.fifty &&
-           a.history_count == b.history_count && a.ply == b.ply && a.castled[0] == b.castled[0] &&
-           a.castled[1] == b.castled[1] && a.key == b.key;
+    std::int32_t differ = 0;
+    for (std::size_t i = 0; i < a.board.size(); ++i) differ |= (a.board[i] ^ b.board[i]) | (a.moved_count[i] ^ b.moved_count[i]);
+    differ |= (a.side ^ b.side) | (a.white_king ^ b.white_king) | (a.black_king ^ b.black_king) | (a.ep ^ b.ep);
+    for (int s = 0; s < 2; ++s)
+        differ |= (a.material[s] ^ b.material[s]) | (a.pieces[s] ^ b.pieces[s]) | (a.pawns[s] ^ b.pawns[s]) |
+                  (a.castled[s] ^ b.castled[s]);
+    differ |= (a.fifty ^ b.fifty) | (a.history_count ^ b.history_count) | (a.ply ^ b.ply);
+    return differ == 0 && a.key == b.key;
 }
 
 // Makes every move of the position to the given depth; positions with many
