@@ -138,15 +138,21 @@ void print_statistics() {
     const std::int32_t hash_q = hash_probes < 200 ? 1 : hash_probes / 100;
     const std::int32_t null_q = null_tries < 200 ? 1 : null_tries / 100;
     const std::int64_t total = total_nodes();
-    say("\n\n  Razoring   %9d    Nul_estatic %9d\n", razor_count, static_null_count);
-    say("  Futility   %9d    LMR         %9d   En prueba     %9d\n", futility_count, lmr_count,
-        SPARE_COUNTER);
-    say("  Extensores %9d    Ex_jaque    %9d \n", extension_count, check_extension_count);
-    say("  Hash_prob  %9d    Hash_exito  %9d   %2d%%\n", hash_probes, hash_hits, hash_hits / hash_q);
-    say("  Nulos_prob %9d    Nulos_exito %9d   %2d%%\n", null_tries, null_successes, null_successes / null_q);
-    say("  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n", eval_cache_hits, lazy_exits,
-        full_evaluations);
-    say("  Nodos      %9d    Qnodos      %9d   Total_nodos   %9" PRId64 "\n", nodes, qnodes, total);
+    // One call for the whole block: the console prints it after every move.
+    say("\n\n  Razoring   %9d    Nul_estatic %9d\n"
+        "  Futility   %9d    LMR         %9d   En prueba     %9d\n"
+        "  Extensores %9d    Ex_jaque    %9d \n"
+        "  Hash_prob  %9d    Hash_exito  %9d   %2d%%\n"
+        "  Nulos_prob %9d    Nulos_exito %9d   %2d%%\n"
+        "  Eval_hash  %9d    Eval_lazy   %9d   Eval_completa %9d\n"
+        "  Nodos      %9d    Qnodos      %9d   Total_nodos   %9" PRId64 "\n",
+        razor_count, static_null_count,
+        futility_count, lmr_count, SPARE_COUNTER,
+        extension_count, check_extension_count,
+        hash_probes, hash_hits, hash_hits / hash_q,
+        null_tries, null_successes, null_successes / null_q,
+        eval_cache_hits, lazy_exits, full_evaluations,
+        nodes, qnodes, total);
 }
 
 // Steps 1 to 7 of a search: the root list, then iteration after iteration until
