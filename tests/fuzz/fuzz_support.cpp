@@ -267,8 +267,15 @@ bool fuzz_start() {
     static bool started = false;
     if (started) return false;
     started = true;
+    // The engine's output is formatted as always and then dropped, inside the
+    // process: a stream into /dev/null would still cost a system call at every
+    // flush, and the engine flushes after every move and every line.
     if (std::getenv("TAVRENA_FUZZ_OUTPUT") == nullptr) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+        cookie_io_functions_t drop{};
+        drop.write = [](void*, const char*, std::size_t size) { return static_cast<ssize_t>(size); };
+        std::FILE* const sink = fopencookie(nullptr, "w", drop);
+        if (sink == nullptr || std::setvbuf(sink, nullptr, _IOFBF, 1 << 16) != 0) std::abort();
+        stdout = sink;
     }
     if (!set_hash_size_mib(FUZZ_HASH_MIB)) std::abort();
     new_game();
