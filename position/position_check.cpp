@@ -14,9 +14,9 @@ const char* position_fault() {
         if (border) continue;
         moved_count_negative |= pos.moved_count[cell] < 0;
         if (code == EMPTY) continue;
-        key ^= piece_square_key[key_row(code)][cell];
         const int s = code > 0 ? 0 : 1, kind = code > 0 ? code : -code;  // s: 0 White, 1 Black
         if (kind > KING) return "piece code";
+        key ^= piece_square_key[key_row(code)][cell];
         men[s] |= cell_bit(cell);
         if (kind == KING) {
             ++kings[s];

@@ -211,4 +211,33 @@ TEST(IllegalFen, SideNotToMoveInCheckWhateverCameBefore) {
     EXPECT_EQ(position_fault_text(), "");
 }
 
+// The invariant checker names the first field that disagrees with its recount
+// from the board; one corruption at a time, each undone by a fresh load.
+TEST(Setup, TheCheckerNamesTheFieldThatDisagrees) {
+    struct Corruption {
+        const char* fault;
+        void (*corrupt)();
+    };
+    const Corruption corruptions[] = {
+        {"board border", [] { pos.board[0] = EMPTY; }},
+        {"piece code", [] { pos.board[E4] = 9; }},
+        {"white_king_square", [] { pos.white_king_square = D1; }},
+        {"material", [] { pos.board[D1] = WHITE * ROOK; }},
+        {"white_men / black_men", [] { pos.white_men ^= cell_bit(E4); }},
+        {"moved_count", [] { pos.moved_count[E4] = -1; }},
+        {"ep_square", [] { pos.ep_square = 5; }},
+        {"hash_key", [] { pos.hash_key ^= 1; }},
+        {"hash_key", [] { pos.side_to_move = -pos.side_to_move; }},
+        {"hash_key", [] { pos.ep_square = E3; }},
+    };
+    new_game();  // draws the keys
+    for (const Corruption& c : corruptions) {
+        load_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+        ASSERT_EQ(position_fault_text(), "");
+        c.corrupt();
+        EXPECT_EQ(position_fault_text(), c.fault) << "corruption " << &c - corruptions;
+    }
+    new_game();
+}
+
 }  // namespace
