@@ -6,7 +6,9 @@ const char* position_fault() {
     std::int32_t material[2] = {}, pieces[2] = {}, pawns[2] = {}, kings[2] = {}, king_cell[2] = {};
     std::uint64_t men[2] = {}, key = 0;
     bool moved_count_negative = false;
-    // One pass over the board recounts everything, the key included.
+    // One pass over the board recounts everything, the key included: the key is
+    // summed here from the key tables, not through board_key, so the judge does
+    // not lean on the code it judges.
     for (int cell = 0; cell < 120; ++cell) {
         const int code = pos.board[cell];
         const bool border = is_border_cell(cell);

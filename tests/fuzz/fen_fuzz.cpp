@@ -34,7 +34,8 @@ Snapshot snapshot() {
 // sanitizer's check of both of them at every move of the walk.
 bool same(const Snapshot& a, const Snapshot& b) {
     std::int32_t differ = 0;
-    for (std::size_t i = 0; i < a.board.size(); ++i) differ |= (a.board[i] ^ b.board[i]) | (a.moved_count[i] ^ b.moved_count[i]);
+    for (std::size_t i = 0; i < a.board.size(); ++i)
+        differ |= (a.board[i] ^ b.board[i]) | (a.moved_count[i] ^ b.moved_count[i]);
     differ |= (a.side ^ b.side) | (a.white_king ^ b.white_king) | (a.black_king ^ b.black_king) | (a.ep ^ b.ep);
     for (int s = 0; s < 2; ++s)
         differ |= (a.material[s] ^ b.material[s]) | (a.pieces[s] ^ b.pieces[s]) | (a.pawns[s] ^ b.pawns[s]) |
