@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/frontend.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 std::int32_t command_line_hash_mib = HASH_DEFAULT_MIB;
@@ -141,7 +142,7 @@ void print_usage() {
     std::printf("The program starts the console game at the prompt \"Su jugada: \" (Spanish; its\n");
     std::printf("command \"help\" lists the others). A chess interface enters the xboard protocol\n");
     std::printf("by sending \"xboard\", or UCI by sending \"uci\". The options hold in every mode.\n");
-    std::printf("The manual page tells more: man 6 tavrena\n");
+    std::printf("%s\n", platform_guide_line());
 }
 
 // A mistake: one line naming it (printf-style), the hint, exit status 2.

@@ -459,6 +459,10 @@ void read_go(const char* args, GoLimits& g) {
             } else if (!next_token(p, number_word, TOKEN_SIZE) || !read_number(number_word, *target)) {
                 std::printf("info string go %s needs a number\n", word);
                 p = before;
+            } else if ((target == &g.time[0] || target == &g.time[1]) && *target < 0) {
+                // A clock already below zero (an interface's own lag can put it
+                // there) is still a clock: it has nothing left, not no limit.
+                *target = 0;
             }
         }
     }

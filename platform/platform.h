@@ -27,6 +27,9 @@ int platform_read_input(char* buf, int size);
 // they are, and nothing else is changed. Elsewhere it does nothing.
 void platform_start_output();
 
+// The last line of --help: where the program's guide is on this system.
+const char* platform_guide_line();
+
 // Draws pos.board on standard output for the person at the console.
 void print_board();
 

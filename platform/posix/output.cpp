@@ -2,3 +2,5 @@
 #include "platform/platform.h"
 
 void platform_start_output() {}
+
+const char* platform_guide_line() { return "The manual page tells more: man 6 tavrena"; }

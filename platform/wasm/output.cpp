@@ -3,3 +3,5 @@
 #include "platform/platform.h"
 
 void platform_start_output() {}
+
+const char* platform_guide_line() { return "README.md in the sources tells more."; }

@@ -12,3 +12,6 @@ void platform_start_output() {
     DWORD mode = 0;
     if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) SetConsoleOutputCP(CP_UTF8);
 }
+
+// The download has no manual page; its guides lie beside the programs.
+const char* platform_guide_line() { return "README.txt beside the program tells more (LEEME.txt in Spanish)."; }

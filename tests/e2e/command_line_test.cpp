@@ -40,6 +40,17 @@ std::string with_name(std::string text, const std::string& name) {
     return text;
 }
 
+// The usage of the program of that name: the Windows programs, which have no
+// manual page, name the guides that come beside them in the download.
+std::string usage_of(const std::string& name) {
+    std::string text = with_name(USAGE, name);
+    if (name != "tavrena") {
+        const std::string manual = "The manual page tells more: man 6 tavrena\n";
+        text.replace(text.find(manual), manual.size(), "README.txt beside the program tells more (LEEME.txt in Spanish).\n");
+    }
+    return text;
+}
+
 // The name the program gives itself in its usage line.
 std::string program_name() {
     const std::string first = run_engine_with({"--help"}, "").output;
@@ -57,7 +68,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndStartsNothing) {
     EXPECT_TRUE(name == "tavrena" || name == "tavrena64" || name == "tavrena32") << name;
     for (const char* option : {"--help", "-h"}) {
         const EngineRun run = run_engine_with({option}, "d\n");
-        EXPECT_EQ(run.output, with_name(USAGE, name)) << option;
+        EXPECT_EQ(run.output, usage_of(name)) << option;
         EXPECT_EQ(run.errors, "") << option;
         EXPECT_EQ(run.status, 0) << option;
     }

@@ -185,10 +185,12 @@ TEST(Uci, GamesWithoutAMove) {
 
 TEST(Uci, SearchLimitsEndTheSearch) {
     // Each of these ends by itself, with a legal move, while the input stays open.
+    // Black is to move: a clock below zero (the last two) is an empty clock.
     const std::regex bestmove("\nbestmove [a-h][1-8][a-h][1-8][nbrq]?( ponder [a-h][1-8][a-h][1-8][nbrq]?)?\n");
     for (const char* go : {"go nodes 30000", "go movetime 200", "go wtime 3000 btime 3000 winc 100 binc 100",
                            "go btime 500 wtime 60000 movestogo 1", "go wtime 0 btime 0", "go depth 0",
-                           "go depth -5 nodes -3 movetime 100", "go depth x movetime 100"}) {
+                           "go depth -5 nodes -3 movetime 100", "go depth x movetime 100",
+                           "go wtime 1000 btime -50 winc 100 binc 100", "go btime -1"}) {
         EngineProcess engine = start_engine();
         send(engine, "uci\nposition startpos moves e2e4 e7e5 g1f3\n" + std::string(go) + "\n");
         ASSERT_TRUE(wait_for(engine, "bestmove ", 30000)) << go << "\n" << engine.output;
