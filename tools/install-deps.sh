@@ -16,8 +16,9 @@
 #            node and npm for its bench, its npm packages and its browser driver
 #            (Debian's nodejs and npm, only where no node or npm is on PATH already)
 #   referee  Stockfish, whose Chess960 perft counts the perft tests compare with
-#   calibrate  Stockfish, the yardstick of the strength levels (tools/calibrate.sh,
-#            not for the tests)
+#   calibrate  Stockfish, the yardstick of the strength levels (tools/calibrate.sh)
+#            and the teacher of the evaluation network (tools/train-network.sh,
+#            with python3); not for the tests
 set -euo pipefail
 
 groups=("$@")
@@ -40,7 +41,7 @@ for group in "${groups[@]}"; do
          command -v node >/dev/null || packages+=(nodejs)
          command -v npm >/dev/null || packages+=(npm) ;;
     referee) packages+=(stockfish) ;;
-    calibrate) packages+=(stockfish) ;;
+    calibrate) packages+=(stockfish python3) ;;
     *) echo "unknown package group: $group" >&2; exit 2 ;;
   esac
 done
