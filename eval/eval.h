@@ -10,6 +10,13 @@
 // Reads the position, never changes it.
 std::int32_t evaluate(std::int32_t alpha, std::int32_t beta);
 
+// The trained network (network.cpp): a second evaluation that the strongest
+// level of play switches on in place of the terms from step 7 on (the cheap
+// cases before it stay). Off by default. Its score is the mover's view, in
+// centipawns. Whoever switches it empties the evaluation cache.
+extern bool network_on;
+std::int32_t network_score();
+
 // Statistics, reset by think.
 extern std::int32_t eval_cache_hits, lazy_exits, full_evaluations;
 

@@ -310,6 +310,15 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta) {
         if (handled) return score;
     }
 
+    // The trained network instead of the terms, when a level asks for it.
+    if (network_on) {
+        std::int32_t score = network_score();
+        const std::int32_t f = pos.fifty_move_counter;
+        if (f >= 81 && f <= 99) score = score * (101 - f) / 20;
+        eval_cache_store(score);
+        return score;
+    }
+
     // 7. Piece lists, pawn structure and pawn files.
     build_piece_lists();
     ++full_evaluations;

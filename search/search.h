@@ -281,11 +281,13 @@ void strength_seed(std::uint32_t seed);
 std::uint32_t strength_seed_given();  // the seed of the last strength_seed, 0 when none
 // think brackets its root search with these. With a strength set (and not in
 // analysis), begin holds the root search to one iteration, or for the strongest
-// levels to their depth and node budget; end, given whether the root search
-// found a legal move, deepens over the root moves to the level's depth within
-// its node budget, puts the move chosen at the front of the root list, its
-// score in *score and its expected reply in ponder_move, and gives back the
-// depth and node limits as they were. Without a strength both do nothing.
+// levels to their depth and node budget (the very strongest evaluate with the
+// network, which begin switches off again for any other search); end, given
+// whether the root search found a legal move, deepens over the root moves to
+// the level's depth within its node budget, puts the move chosen at the front
+// of the root list, its score in *score and its expected reply in ponder_move,
+// and gives back the depth and node limits as they were. Without a strength
+// both leave the search as it is.
 void strength_begin_search();
 void strength_end_search(bool searched, std::int32_t* score);
 

@@ -13,6 +13,11 @@
 // below deepens over every legal root move with a window wide enough to score
 // all the near-best ones exactly, and chooses among them. The strongest levels
 // have no spread: think's search itself runs, held to their depth and nodes.
+// The top level goes beyond the full engine: it evaluates with the trained
+// network (eval/network.cpp) instead of the terms.
+#include <cstring>
+
+#include "eval/eval.h"
 #include "platform/platform.h"
 #include "search/search.h"
 
@@ -37,21 +42,23 @@ struct StrengthLevel {
     std::int32_t depth_plies;  // deepest iteration of the scan (of think's search when no spread)
     std::int32_t nodes;        // node budget of a move (the search and the scan)
     std::int32_t spread_cp;    // the widest random bonus a root move may draw, centipawns; 0: no scan
+    bool network;              // the evaluation is the trained network's
 };
 
 // clang-format off
-constexpr std::array<StrengthLevel, 10> STRENGTH_LEVELS = {{
-    //  elo  depth     nodes  spread     score against Stockfish at: Elo, games
-    {  1000,    2,     2000,   400},  // no measure: Stockfish starts at 1350; below the next row
-    {  1100,    2,     2000,   300},  // 15.0 % at 1400, 20
-    {  1185,    2,     4000,   200},  // 22.5 % at 1400, 20
-    {  1330,    3,    10000,   250},  // 40.0 % at 1400, 20
-    {  1400,    3,    10000,   220},  // 52.0 % at 1400, 100 (fits 1413)
-    {  1530,    4,    50000,    70},  // 17.5 % at 1800, 20
-    {  1690,    5,   100000,    45},  // 35.0 % at 1800, 20
-    {  1800,    6,   200000,    30},  // 56.0 % at 1800, 100 (fits 1841)
-    {  1870,    6,   250000,    25},  // 60.0 % at 1800, 20
-    {  1936,   60,  5000000,     0},  // the full search, capped: 18.0 % at 2200, 100
+constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
+    //  elo  depth     nodes  spread  network     score against Stockfish at: Elo, games
+    {  1000,    2,     2000,   400,   false},  // no measure: Stockfish starts at 1350; below the next row
+    {  1100,    2,     2000,   300,   false},  // 15.0 % at 1400, 20
+    {  1185,    2,     4000,   200,   false},  // 22.5 % at 1400, 20
+    {  1330,    3,    10000,   250,   false},  // 40.0 % at 1400, 20
+    {  1400,    3,    10000,   220,   false},  // 52.0 %, 45.5 % at 1400, 100 each (fit 1413, 1368)
+    {  1530,    4,    50000,    70,   false},  // 17.5 % at 1800, 20
+    {  1690,    5,   100000,    45,   false},  // 35.0 % at 1800, 20
+    {  1800,    6,   200000,    30,   false},  // 56.0 %, 65.0 % at 1800, 100 each (fit 1841, 1907)
+    {  1870,    6,   250000,    25,   false},  // 60.0 % at 1800, 20
+    {  1936,   60,  5000000,     0,   false},  // the full search, capped: 18.0 % at 2200, 100
+    {  2154,   60, 20000000,     0,    true},  // the full search with the network: 43.5 % at 2200, 100 (fits 2154)
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);
@@ -68,9 +75,11 @@ StrengthLevel level_settings(std::int32_t elo) {
     auto between = [&](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(a + (static_cast<std::int64_t>(b) - a) * part / whole);
     };
-    // The depth steps up halfway; the node budget and the spread move smoothly.
-    return {elo, 2 * part >= whole ? high.depth_plies : low.depth_plies, between(low.nodes, high.nodes),
-            between(low.spread_cp, high.spread_cp)};
+    // The depth and the network step up halfway; the node budget and the
+    // spread move smoothly.
+    const bool upper = 2 * part >= whole;
+    return {elo, upper ? high.depth_plies : low.depth_plies, between(low.nodes, high.nodes),
+            between(low.spread_cp, high.spread_cp), upper ? high.network : low.network};
 }
 
 // ---------------------------------------------------------------------------
@@ -118,6 +127,15 @@ std::int64_t held_node_limit = 0;
 Move& root_move(int i) { return move_stack[ply_start[0] + i]; }
 int root_move_count() { return ply_start[1] - ply_start[0]; }
 std::int64_t total_nodes() { return static_cast<std::int64_t>(nodes) + qnodes; }
+// The evaluation is the network's, or the terms'. The evaluation cache holds
+// the scores of one of them, so a change empties it; the table's scores and
+// moves are kept, as after a change of the position's history.
+void use_network(bool on) {
+    if (network_on == on) return;
+    network_on = on;
+    if (eval_cache != nullptr) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+}
+
 std::int32_t elapsed_ms() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) -
                                      static_cast<std::uint32_t>(search_start_ms));
@@ -223,10 +241,11 @@ std::uint32_t strength_seed_given() { return seed_given; }
 
 void strength_begin_search() {
     level_active = strength_limited && !analyze_mode;
+    const StrengthLevel level = level_settings(strength_elo);
+    use_network(level_active && level.network);
     if (!level_active) return;
     held_max_depth = max_depth;
     held_node_limit = search_node_limit;
-    const StrengthLevel level = level_settings(strength_elo);
     if (level.spread_cp > 0) {
         if (max_depth > 1) max_depth = 1;  // the scan does the rest
         return;

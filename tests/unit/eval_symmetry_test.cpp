@@ -23,6 +23,7 @@
 // The black candidate pawn rule (bonus at once from its sixth rank, squares
 // checked only up to its sixth) needs no exclusion: the square White checks
 // beyond can never be attacked by a pawn.
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -241,6 +242,48 @@ TEST(EvalSymmetry, KnownAsymmetriesMakeExactlyTheirDifference) {
         EXPECT_NE(known_asymmetry(), nullptr) << c.fen;
         EXPECT_EQ(mirror_difference(), c.difference) << c.fen << " (" << c.rule << ")";
     }
+}
+
+// The trained network sees the board from the side to move, with one set of
+// weights for both views: a position and its twin score exactly alike, with no
+// exception. Its scores are also plainly those of chess: the start about even,
+// a queen up far ahead, and the evaluation hands it over whole when switched on.
+void walk_network(int depth, const std::string& origin, int* compared) {
+    const std::int32_t own = network_score();
+    mirror_position();
+    const std::int32_t twin = network_score();
+    mirror_position();
+    ++*compared;
+    if (own != twin) ADD_FAILURE() << origin << ": network " << own << ", twin " << twin;
+    if (depth == 0 || testing::Test::HasFailure()) return;
+    generate_moves();
+    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
+    for (int i = begin; i < end; ++i) {
+        make_move(i);
+        if (last_move_legal()) walk_network(depth - 1, origin, compared);
+        unmake_move();
+    }
+}
+
+TEST(EvalSymmetry, TheNetworkScoresLikeItsTwins) {
+    new_game();
+    int compared = 0;
+    for (const std::string& fen : perft_fens()) {
+        ASSERT_EQ(setup_fen(fen), "") << fen;
+        walk_network(2, fen, &compared);
+    }
+    EXPECT_GT(compared, 5000);
+
+    ASSERT_EQ(setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"), "");
+    EXPECT_LT(std::abs(network_score()), 60);
+    ASSERT_EQ(setup_fen("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), "");
+    EXPECT_LT(network_score(), -500);
+    ASSERT_EQ(setup_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1"), "");
+    network_on = true;
+    const std::int32_t handed = fresh_evaluation();
+    network_on = false;
+    EXPECT_EQ(handed, network_score());
+    EXPECT_NE(fresh_evaluation(), handed);
 }
 
 }  // namespace
