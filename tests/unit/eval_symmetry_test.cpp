@@ -154,17 +154,25 @@ void expect_symmetric_here(const std::string& origin, Tally& tally) {
     ASSERT_EQ(position_fault_text(), "") << origin;
 }
 
-// Every position of the legal move tree down to depth plies.
-void walk(int depth, const std::string& origin, Tally& tally) {
-    expect_symmetric_here(origin, tally);
-    if (depth == 0 || testing::Test::HasFatalFailure()) return;
+// Every position of the legal move tree down to depth plies: here() checks
+// one and says whether to go on.
+template <typename Check>
+void walk_tree(int depth, const Check& here) {
+    if (!here() || depth == 0) return;
     generate_moves();
     const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
     for (int i = begin; i < end; ++i) {
         make_move(i);
-        if (last_move_legal()) walk(depth - 1, origin, tally);
+        if (last_move_legal()) walk_tree(depth - 1, here);
         unmake_move();
     }
+}
+
+void walk(int depth, const std::string& origin, Tally& tally) {
+    walk_tree(depth, [&] {
+        expect_symmetric_here(origin, tally);
+        return !testing::Test::HasFatalFailure();
+    });
 }
 
 TEST(EvalSymmetry, PerftTreesScoreLikeTheirTwins) {
@@ -244,33 +252,27 @@ TEST(EvalSymmetry, KnownAsymmetriesMakeExactlyTheirDifference) {
     }
 }
 
-// The trained network sees the board from the side to move, with one set of
-// weights for both views: a position and its twin score exactly alike, with no
-// exception. Its scores are also plainly those of chess: the start about even,
-// a queen up far ahead, and the evaluation hands it over whole when switched on.
-void walk_network(int depth, const std::string& origin, int* compared) {
+// The network's score of the position against its twin's.
+bool network_like_twin(const std::string& origin, int* compared) {
     const std::int32_t own = network_score();
     mirror_position();
     const std::int32_t twin = network_score();
     mirror_position();
     ++*compared;
     if (own != twin) ADD_FAILURE() << origin << ": network " << own << ", twin " << twin;
-    if (depth == 0 || testing::Test::HasFailure()) return;
-    generate_moves();
-    const int begin = ply_start[pos.ply], end = ply_start[pos.ply + 1];
-    for (int i = begin; i < end; ++i) {
-        make_move(i);
-        if (last_move_legal()) walk_network(depth - 1, origin, compared);
-        unmake_move();
-    }
+    return !testing::Test::HasFailure();
 }
 
+// The trained network sees the board from the side to move, with one set of
+// weights for both views: a position and its twin score exactly alike, with no
+// exception. Its scores are also plainly those of chess: the start about even,
+// a queen up far ahead, and the evaluation hands it over whole when switched on.
 TEST(EvalSymmetry, TheNetworkScoresLikeItsTwins) {
     new_game();
     int compared = 0;
     for (const std::string& fen : perft_fens()) {
         ASSERT_EQ(setup_fen(fen), "") << fen;
-        walk_network(2, fen, &compared);
+        walk_tree(2, [&] { return network_like_twin(fen, &compared); });
     }
     EXPECT_GT(compared, 5000);
 
