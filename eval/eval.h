@@ -1,6 +1,7 @@
 // eval/eval.h: the static score of the position.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "position/position.h"
@@ -10,12 +11,38 @@
 // Reads the position, never changes it.
 std::int32_t evaluate(std::int32_t alpha, std::int32_t beta);
 
-// The trained network (network.cpp): a second evaluation that the strongest
-// level of play switches on in place of the terms from step 7 on (the cheap
-// cases before it stay). Off by default. Its score is the mover's view, in
-// centipawns. Whoever switches it empties the evaluation cache.
+// The trained network (network.cpp): a second evaluation in place of the terms
+// from step 7 of evaluate on (the cheap cases before it stay). Its score is the
+// mover's view, in centipawns.
+// network_on: the evaluation in use is the network's. The search sets it for
+// each search (search/strength.cpp): the strongest levels of play, or the
+// user's network_chosen at full strength and in analysis. Whoever changes it
+// empties the evaluation cache.
 extern bool network_on;
+extern bool network_chosen;  // the user's switch (UseNetwork, --network); off by default
+// Reads a network file (the README describes the format) and makes it the one
+// in use; nullptr or "" is the network built into the program. On failure
+// error gets one line saying why (no line end) and the network in use stays.
+bool network_load_file(const char* path, char* error, int error_size);
+// The same from bytes in memory.
+bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int error_size);
+// The file of the network in use; "" for the built-in one.
+const char* network_file_name();
+// The network's score of pos, from accumulators brought up to date along the
+// line (the built-in network is read at the first call when none was).
 std::int32_t network_score();
+// The same summed afresh from the board, changing no accumulator.
+std::int32_t network_score_from_scratch();
+// nullptr when the accumulators of the current position, brought up to date,
+// equal those summed afresh in plain code; else the view that differs.
+const char* network_accumulator_fault();
+// The instruction set of the network's arithmetic (eval/network_kernels.h):
+// the best the processor has, or the one named by the environment variable
+// TAVRENA_SIMD (plain, sse2, avx2, simd128) when it has that one.
+extern int network_simd;
+int network_best_simd();
+void network_use_simd(int simd);  // one the processor has; plain code otherwise
+const char* network_simd_name(int simd);
 
 // Statistics, reset by think.
 extern std::int32_t eval_cache_hits, lazy_exits, full_evaluations;

@@ -310,7 +310,7 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta) {
         if (handled) return score;
     }
 
-    // The trained network instead of the terms, when a level asks for it.
+    // The trained network instead of the terms, when a level or the user asks for it.
     if (network_on) {
         std::int32_t score = network_score();
         const std::int32_t f = pos.fifty_move_counter;

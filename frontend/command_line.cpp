@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "search/search.h"
@@ -14,6 +15,9 @@ const char* command_line_book_file = nullptr;
 std::int32_t command_line_book_seed = BOOK_SEED_NONE;
 std::int32_t command_line_elo = ELO_NONE;
 std::int32_t command_line_elo_seed = BOOK_SEED_NONE;
+std::int32_t command_line_network = 0;
+const char* command_line_eval_file = nullptr;
+std::int32_t command_line_bench = BENCH_NONE;
 
 namespace {
 
@@ -23,6 +27,7 @@ enum class OptionKind {
     VERSION,  // no value: print the version line, exit 0
     INTEGER,  // a decimal number within [minimum, maximum], into *integer
     TEXT,     // any non-empty text (a file name), into *text
+    FLAG,     // no value: *integer = 1
 };
 
 struct CommandLineOption {
@@ -39,7 +44,7 @@ struct CommandLineOption {
 };
 
 // One row an option. The usage lists them in this order.
-constexpr std::array<CommandLineOption, 7> OPTIONS = {{
+constexpr std::array<CommandLineOption, 9> OPTIONS = {{
     {"--hash", nullptr, OptionKind::INTEGER, "N", &command_line_hash_mib, nullptr, HASH_MIN_MIB, HASH_MAX_MIB,
      HASH_DEFAULT_MIB,
      "MiB of the transposition table", nullptr},
@@ -52,6 +57,11 @@ constexpr std::array<CommandLineOption, 7> OPTIONS = {{
      ELO_NONE, "play at this strength in Elo", "full strength"},
     {"--elo-seed", nullptr, OptionKind::INTEGER, "N", &command_line_elo_seed, nullptr, 0, 2147483647,
      BOOK_SEED_NONE, "seed of the random part of a strength's play", "0, a seed from the clock"},
+    // The evaluation (eval/network.cpp).
+    {"--network", nullptr, OptionKind::FLAG, nullptr, &command_line_network, nullptr, 0, 1, 0,
+     "evaluate with the trained network at full strength", nullptr},
+    {"--eval-file", nullptr, OptionKind::TEXT, "FILE", nullptr, &command_line_eval_file, 0, 0, 0,
+     "network file to evaluate with (implies --network)", "the built-in network"},
     {"--help", "-h", OptionKind::HELP, nullptr, nullptr, nullptr, 0, 0, 0, "print this help and exit", nullptr},
     {"--version", nullptr, OptionKind::VERSION, nullptr, nullptr, nullptr, 0, 0, 0,
      "print the version and exit", nullptr},
@@ -113,7 +123,7 @@ void print_usage_row(const char* column, int width, const char* text) {
 }
 
 void print_usage() {
-    std::printf("Usage: %s [OPTION]...\n", program_name);
+    std::printf("Usage: %s [OPTION]... [bench [DEPTH]]\n", program_name);
     std::printf("Chess engine for the text console and for chess interfaces (xboard, UCI).\n\n");
     std::printf("Options:\n");
     int width = 0;
@@ -142,6 +152,9 @@ void print_usage() {
     std::printf("The program starts the console game at the prompt \"Su jugada: \" (Spanish; its\n");
     std::printf("command \"help\" lists the others). A chess interface enters the xboard protocol\n");
     std::printf("by sending \"xboard\", or UCI by sending \"uci\". The options hold in every mode.\n");
+    std::printf("With \"bench\" it searches a fixed list of positions to DEPTH plies (default %d)\n",
+                BENCH_DEFAULT_DEPTH);
+    std::printf("and prints the node count and the speed, the last line \"N nodes M nps\".\n");
     std::printf("%s\n", platform_guide_line());
 }
 
@@ -221,11 +234,25 @@ int read_command_line(int argc, const char* const* argv) {
         if (option.integer) *option.integer = option.default_integer;
         if (option.text) *option.text = nullptr;
     }
+    command_line_bench = BENCH_NONE;
     bool options_ended = false;  // after "--" every argument is an operand
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        // 1. Operands: the program takes none.
-        if (options_ended || word[0] != '-' || word[1] == '\0') return refuse("unexpected argument '%s'", word);
+        // 1. Operands: "bench" and its depth, nothing else.
+        if (options_ended || word[0] != '-' || word[1] == '\0') {
+            if (std::strcmp(word, "bench") != 0 || command_line_bench != BENCH_NONE)
+                return refuse("unexpected argument '%s'", word);
+            command_line_bench = BENCH_DEFAULT_DEPTH;
+            if (i + 1 < argc) {
+                std::int32_t depth = 0;
+                if (read_number(argv[i + 1], 1, MAX_PLY - 1, depth) != NumberRead::OK)
+                    return refuse("bench: the depth '%s' is not a number from 1 to %d", argv[i + 1], MAX_PLY - 1);
+                command_line_bench = depth;
+                ++i;
+            }
+            if (i + 1 < argc) return refuse("unexpected argument '%s'", argv[i + 1]);
+            continue;
+        }
         if (std::strcmp(word, "--") == 0) {
             options_ended = true;
             continue;
@@ -238,6 +265,10 @@ int read_command_line(int argc, const char* const* argv) {
         // 3. Options without a value act at once.
         if (option->value_name == nullptr) {
             if (equals) return refuse("option '%s' takes no value", option->name);
+            if (option->kind == OptionKind::FLAG) {
+                *option->integer = 1;
+                continue;
+            }
             if (option->kind == OptionKind::HELP) print_usage();
             else std::printf("%s %s\n", ENGINE_NAME, ENGINE_VERSION);
             std::fflush(stdout);
@@ -271,5 +302,15 @@ int apply_command_line() {
         strength_elo = command_line_elo;
     }
     if (command_line_elo_seed != BOOK_SEED_NONE) strength_seed(static_cast<std::uint32_t>(command_line_elo_seed));
+    // A network file that cannot be used ends the run: the user asked to play with it.
+    if (command_line_eval_file != nullptr) {
+        char error[320];
+        if (!network_load_file(command_line_eval_file, error, sizeof error)) {
+            std::fprintf(stderr, "%s: --eval-file: %s\n", program_name, error);
+            std::fflush(stderr);
+            return EXIT_USAGE;
+        }
+    }
+    if (command_line_network != 0 || command_line_eval_file != nullptr) network_chosen = true;
     return COMMAND_LINE_RUN;
 }

@@ -25,6 +25,10 @@ extern std::int32_t command_line_book_seed;  // --book-seed: seed of the book's 
 constexpr std::int32_t ELO_NONE = -1;          // no --elo given: full strength
 extern std::int32_t command_line_elo;        // --elo: the strength of play in Elo; ELO_NONE
 extern std::int32_t command_line_elo_seed;   // --elo-seed: seed of the strength's choices; BOOK_SEED_NONE
+extern std::int32_t command_line_network;    // --network: 1 evaluates with the network at full strength, else 0
+extern const char* command_line_eval_file;   // --eval-file: the network file (implies --network); nullptr: built in
+constexpr std::int32_t BENCH_NONE = -1;
+extern std::int32_t command_line_bench;      // the operand "bench [DEPTH]": its depth; BENCH_NONE without it
 
 constexpr int COMMAND_LINE_RUN = -1;  // read_command_line: go on and start the program
 // Reads the options argv[1] .. argv[argc - 1] into the settings above, after
@@ -36,9 +40,10 @@ constexpr int COMMAND_LINE_RUN = -1;  // read_command_line: go on and start the 
 // program in its texts. The strings of argv must outlive the run.
 int read_command_line(int argc, const char* const* argv);
 // Before the first new_game: gives the search what the settings ask for (the
-// table size of --hash). Returns COMMAND_LINE_RUN, or 1 after a line on standard
-// error when the memory cannot be had (the exit status of the first game's lack
-// of memory).
+// table size of --hash, the network of --eval-file). Returns COMMAND_LINE_RUN,
+// or after a line on standard error 1 when the memory cannot be had (the exit
+// status of the first game's lack of memory) or 2 when the network file cannot
+// be used.
 int apply_command_line();
 
 // Modes (xboard_mode: position/protocol.h).
@@ -91,6 +96,12 @@ void uci_begin();
 // ends the program with status 0. The text of line may be changed.
 void uci_command(char* line);
 constexpr int UCI_LINE_SIZE = 16384;  // a command line with its NUL: room for a position of 3000 moves
+
+// The bench (bench.cpp): a fixed list of positions, each searched to depth plies
+// with fresh tables; prints the nodes of each, their total and the speed, the
+// last line "N nodes M nps". Starts a new game first.
+constexpr int BENCH_DEFAULT_DEPTH = 9;
+void run_bench(int depth);
 
 // The 23 built-in test positions (test_positions.cpp).
 void run_test_positions();

@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
     int status = read_command_line(argc, argv);
     if (status == COMMAND_LINE_RUN) status = apply_command_line();
     if (status != COMMAND_LINE_RUN) return status;
+    if (command_line_bench != BENCH_NONE) {
+        run_bench(command_line_bench);
+        exit_program(0);
+    }
     new_game();
     std::printf("\n   Tavrena II version 1.30 RX, febrero 2013");
     print_board();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
@@ -28,7 +29,7 @@ constexpr std::int64_t NUMBER_LIMIT = 1000000000000000LL;  // numbers are clampe
 enum class OptionId {
     HASH, CLEAR_HASH, PONDER, OWN_BOOK, BOOK_FILE, BOOK_RANDOM, BOOK_BEST,
     MOVE_OVERHEAD, MULTI_PV, CHESS960,
-    LIMIT_STRENGTH, ELO, STRENGTH_RANDOM,
+    LIMIT_STRENGTH, ELO, STRENGTH_RANDOM, THREADS, USE_NETWORK, EVAL_FILE,
 };
 enum class OptionKind { SPIN, BUTTON, CHECK, STRING };
 
@@ -40,8 +41,10 @@ struct UciOption {
     std::int32_t min, max;      // spin options only
 };
 
-constexpr std::array<UciOption, 13> UCI_OPTIONS = {{
+constexpr std::array<UciOption, 16> UCI_OPTIONS = {{
     {OptionId::HASH, "Hash", OptionKind::SPIN, "32", HASH_MIN_MIB, HASH_MAX_MIB},
+    // The search is single-threaded; testers' scripts set the option for every engine.
+    {OptionId::THREADS, "Threads", OptionKind::SPIN, "1", 1, 1},
     {OptionId::CLEAR_HASH, "Clear Hash", OptionKind::BUTTON, "", 0, 0},
     {OptionId::PONDER, "Ponder", OptionKind::CHECK, "false", 0, 0},
     {OptionId::OWN_BOOK, "OwnBook", OptionKind::CHECK, "true", 0, 0},
@@ -56,6 +59,9 @@ constexpr std::array<UciOption, 13> UCI_OPTIONS = {{
     {OptionId::LIMIT_STRENGTH, "UCI_LimitStrength", OptionKind::CHECK, "false", 0, 0},
     {OptionId::ELO, "UCI_Elo", OptionKind::SPIN, "", STRENGTH_ELO_MIN, STRENGTH_ELO_MAX},
     {OptionId::STRENGTH_RANDOM, "StrengthRandom", OptionKind::SPIN, "0", 0, 2147483647},
+    // The evaluation (eval/network.cpp); they show what the command line set.
+    {OptionId::USE_NETWORK, "UseNetwork", OptionKind::CHECK, "false", 0, 0},
+    {OptionId::EVAL_FILE, "EvalFile", OptionKind::STRING, "<empty>", 0, 0},
 }};
 // An empty string option as interfaces write it.
 constexpr const char* EMPTY_STRING_VALUE = "<empty>";
@@ -177,6 +183,8 @@ const char* shown_default(const UciOption& o, char* buf, int size) {
         case OptionId::LIMIT_STRENGTH: return strength_limited ? "true" : "false";
         case OptionId::ELO: std::snprintf(buf, static_cast<std::size_t>(size), "%d", strength_elo); return buf;
         case OptionId::STRENGTH_RANDOM: std::snprintf(buf, static_cast<std::size_t>(size), "%u", strength_seed_given()); return buf;
+        case OptionId::USE_NETWORK: return network_chosen ? "true" : "false";
+        case OptionId::EVAL_FILE: return network_file_name()[0] != '\0' ? network_file_name() : EMPTY_STRING_VALUE;
         default: return o.default_value;
     }
 }
@@ -212,6 +220,14 @@ void set_hash_option(std::int64_t mib) {
     if (!set_hash_size_mib(static_cast<std::int32_t>(mib)))
         std::printf("info string Not enough memory for a hash table of %lld MiB; it keeps its %lld MiB\n",
                     static_cast<long long>(mib), static_cast<long long>(old_mib));
+}
+
+// EvalFile: the network file to evaluate with, <empty> for the built-in one.
+// One that cannot be used is refused with a line, and the network stays.
+void set_eval_file(const char* path) {
+    char error[320];
+    if (!network_load_file(path, error, sizeof error))
+        std::printf("info string EvalFile not used, the network stays as it was: %s\n", error);
 }
 
 // setoption name NAME [value VALUE]: the name may hold blanks and is read
@@ -277,6 +293,9 @@ void set_option(const char* args) {
         case OptionId::LIMIT_STRENGTH: strength_limited = check; break;
         case OptionId::ELO: strength_elo = strength_clamp_elo(number); break;
         case OptionId::STRENGTH_RANDOM: strength_seed(static_cast<std::uint32_t>(number)); break;  // 0: from the clock
+        case OptionId::THREADS: break;
+        case OptionId::USE_NETWORK: network_chosen = check; break;
+        case OptionId::EVAL_FILE: set_eval_file(value); break;
     }
 }
 

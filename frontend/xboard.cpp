@@ -159,6 +159,10 @@ void print_features() {
     std::printf("feature option=\"UCI_LimitStrength -check %d\"\n", strength_limited ? 1 : 0);
     std::printf("feature option=\"UCI_Elo -spin %d %d %d\"\n", strength_elo, STRENGTH_ELO_MIN, STRENGTH_ELO_MAX);
     std::printf("feature option=\"StrengthRandom -spin %u 0 2147483647\"\n", strength_seed_given());
+    // The evaluation: the trained network at full strength, from a file of the user's.
+    const char* network = std::strpbrk(network_file_name(), "\"\n") ? "" : network_file_name();
+    std::printf("feature option=\"UseNetwork -check %d\"\n", network_chosen ? 1 : 0);
+    std::printf("feature option=\"EvalFile -file %s\"\n", network);
     std::printf("feature sigint=0 sigterm=0 ics=0 done=1\n");
 }
 
@@ -207,6 +211,13 @@ void set_option(const char* args) {
         strength_elo = strength_clamp_elo(n);
     } else if (std::strcmp(name, "StrengthRandom") == 0) {
         strength_seed(n > 0 ? static_cast<std::uint32_t>(n) : 0u);  // 0: from the clock
+    } else if (std::strcmp(name, "UseNetwork") == 0) {
+        network_chosen = n != 0;
+    } else if (std::strcmp(name, "EvalFile") == 0) {
+        // An empty name is the built-in network; one that cannot be used is
+        // refused, and the network stays as it was.
+        char error[320];
+        if (!network_load_file(value, error, sizeof error)) std::printf("Error (%s): option EvalFile\n", error);
     }
 }
 

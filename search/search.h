@@ -282,7 +282,7 @@ std::uint32_t strength_seed_given();  // the seed of the last strength_seed, 0 w
 // think brackets its root search with these. With a strength set (and not in
 // analysis), begin holds the root search to one iteration, or for the strongest
 // levels to their depth and node budget (the very strongest evaluate with the
-// network, which begin switches off again for any other search); end, given
+// network; any other search evaluates as network_chosen says); end, given
 // whether the root search found a legal move, deepens over the root moves to
 // the level's depth within its node budget, puts the move chosen at the front
 // of the root list, its score in *score and its expected reply in ponder_move,

@@ -242,7 +242,8 @@ std::uint32_t strength_seed_given() { return seed_given; }
 void strength_begin_search() {
     level_active = strength_limited && !analyze_mode;
     const StrengthLevel level = level_settings(strength_elo);
-    use_network(level_active && level.network);
+    // A level evaluates as its row says; full strength and analysis as the user chose.
+    use_network(level_active ? level.network : network_chosen);
     if (!level_active) return;
     held_max_depth = max_depth;
     held_node_limit = search_node_limit;

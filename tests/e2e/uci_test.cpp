@@ -16,6 +16,7 @@ const std::string IDENTITY =
     "id name Tavrena II 1.30\n"
     "id author Tavrena developers\n"
     "option name Hash type spin default 32 min 1 max 32768\n"
+    "option name Threads type spin default 1 min 1 max 1\n"
     "option name Clear Hash type button\n"
     "option name Ponder type check default false\n"
     "option name OwnBook type check default true\n"
@@ -28,6 +29,8 @@ const std::string IDENTITY =
     "option name UCI_LimitStrength type check default false\n"
     "option name UCI_Elo type spin default 1700 min 1000 max 2400\n"
     "option name StrengthRandom type spin default 0 min 0 max 2147483647\n"
+    "option name UseNetwork type check default false\n"
+    "option name EvalFile type string default <empty>\n"
     "uciok\n";
 
 // What the engine printed after the console handed over: the prompt's line
@@ -116,12 +119,13 @@ TEST(Uci, Options) {
         "setoption name Hash value 0\nsetoption name hash value -5\nsetoption name HASH value 64\n"
         "setoption name Hash value lots\nsetoption name Hash\nsetoption name clear hash\n"
         "setoption name Ponder value true\nsetoption name OwnBook value maybe\n"
-        "setoption name Threads value 2\nsetoption\nsetoption value 3\nsetoption name Hash value 32\nisready\n");
+        "setoption name Threads value 2\nsetoption name Contempt value 2\nsetoption\nsetoption value 3\n"
+        "setoption name Hash value 32\nisready\n");
     EXPECT_EQ(run.output,
               "info string Hash needs a number from 1 to 32768\n"
               "info string Hash needs a number from 1 to 32768\n"
               "info string OwnBook needs true or false\n"
-              "info string No such option: Threads\n"
+              "info string No such option: Contempt\n"
               "info string setoption needs a name\n"
               "info string setoption needs a name\n"
               "readyok\n");

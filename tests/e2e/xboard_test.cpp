@@ -60,7 +60,7 @@ TEST(Xboard, Features) {
               "feature option=\"MultiPV -spin 1 1 64\"\n"
               "feature option=\"UCI_LimitStrength -check 0\"\n"
               "feature option=\"UCI_Elo -spin 1700 1000 2400\"\n"
-              "feature option=\"StrengthRandom -spin 0 0 2147483647\"\n"
+              "feature option=\"StrengthRandom -spin 0 0 2147483647\"\n" "feature option=\"UseNetwork -check 0\"\n" "feature option=\"EvalFile -file \"\n"
               "feature sigint=0 sigterm=0 ics=0 done=1\n");
     EXPECT_EQ(run.status, 1);  // end of input
 }

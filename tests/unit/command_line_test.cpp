@@ -124,16 +124,17 @@ TEST_F(CommandLine, HelpAndVersionPrintOnStandardOutputAndExitWithZero) {
         const Reading reading = read_arguments(args);
         EXPECT_EQ(reading.status, 0) << shown(args);
         EXPECT_EQ(reading.errors, "") << shown(args);
-        EXPECT_EQ(reading.output.rfind("Usage: tavrena [OPTION]...\n", 0), 0u) << shown(args);
+        EXPECT_EQ(reading.output.rfind("Usage: tavrena [OPTION]... [bench [DEPTH]]\n", 0), 0u) << shown(args);
     }
     // Every option of the usage, with its value and its limits.
     const std::string usage = read_arguments({"--help"}).output;
-    for (const char* row : {"\n  --hash N       MiB of the transposition table (1 to 32768; default 32)\n",
-                            "\n  --book FILE    opening book file (Polyglot format); default: none\n",
-                            "\n  --book-seed N  seed of the book's random choice\n"
-                            "                 (0 to 2147483647; default: 0, a seed from the clock)\n",
-                            "\n  -h, --help     print this help and exit\n",
-                            "\n  --version      print the version and exit\n"})
+    for (const char* row : {"\n  --hash N          MiB of the transposition table (1 to 32768; default 32)\n",
+                            "\n  --book FILE       opening book file (Polyglot format); default: none\n",
+                            "\n  --book-seed N     seed of the book's random choice\n"
+                            "                    (0 to 2147483647; default: 0, a seed from the clock)\n",
+                            "\n  --network         evaluate with the trained network at full strength\n",
+                            "\n  -h, --help        print this help and exit\n",
+                            "\n  --version         print the version and exit\n"})
         EXPECT_NE(usage.find(row), std::string::npos) << row;
     // No usage line is wider than a terminal.
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
@@ -153,7 +154,7 @@ TEST_F(CommandLine, TheProgramIsNamedAsItWasStarted) {
     for (const Case& c : {Case{"/usr/games/tavrena", "tavrena"}, Case{"C:\\Games\\tavrena64.exe", "tavrena64"},
                           Case{"Z:/build/win32/tavrena32.EXE", "tavrena32"}, Case{"", "tavrena"}}) {
         const Reading help = read_arguments({"--help"}, c.argv0);
-        EXPECT_EQ(help.output.rfind(std::string("Usage: ") + c.name + " [OPTION]...\n", 0), 0u) << c.argv0;
+        EXPECT_EQ(help.output.rfind(std::string("Usage: ") + c.name + " [OPTION]... [bench [DEPTH]]\n", 0), 0u) << c.argv0;
         const Reading mistake = read_arguments({"--bogus"}, c.argv0);
         EXPECT_EQ(mistake.errors, std::string(c.name) + ": unknown option '--bogus'\nTry '" + c.name +
                                       " --help' for more information.\n")
