@@ -31,8 +31,8 @@ namespace {
 // measured: tools/calibrate.sh plays a row against Stockfish 15.1 at a fixed
 // UCI_Elo (UCI_LimitStrength true, Threads 1, 10 s + 0.1 s a game, openings
 // from tools/openings.txt with both colours) and fits the row's Elo as
-// Stockfish's figure plus the difference its score gives (the README has the
-// method and the figures). Stockfish's scale is not a straight line in these
+// Stockfish's figure plus the difference its score gives (docs/strength.md has
+// the method and the figures). Stockfish's scale is not a straight line in these
 // settings, so each row is fitted against Stockfish near its own strength. A
 // strength between two rows takes its settings in proportion between them;
 // below the first row the first holds, above the last the last.

@@ -77,7 +77,7 @@ deb=build/release/tavrena_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no package $deb"
 
 # Debian's checks of a package: any error fails (and so does lintian failing to
-# run); the warnings left, each for a reason given in the README, are only shown.
+# run); the warnings left, each for a reason given in docs/development.md, are only shown.
 lintian_status=0
 lintian --fail-on error "$deb" || lintian_status=$?
 [ "$lintian_status" -eq 0 ] || fail "lintian reports errors in $deb (status $lintian_status)"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Run as root (or with sudo available). Usage: tools/install-deps.sh [group...]
 #   build    compilers (g++; clang, lld and llvm-profdata for the release preset), CMake,
-#            GoogleTest (the default)
+#            GoogleTest, python3 for the link check of the guides (the default)
 #   windows  MinGW-w64 cross compilers and Wine (64- and 32-bit) for the Windows programs,
 #            zip and unzip for their archive
 #   fuzz     clang with libFuzzer and its sanitizer runtimes (the fuzz preset)
@@ -27,7 +27,7 @@ groups=("$@")
 packages=()
 for group in "${groups[@]}"; do
   case "$group" in
-    build) packages+=(g++ clang lld llvm cmake make libgtest-dev) ;;
+    build) packages+=(g++ clang lld llvm cmake make libgtest-dev python3) ;;
     gui) packages+=(xboard xvfb xauth fairymax polyglot) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
                         binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 wine wine64 wine32:i386

@@ -4,4 +4,4 @@
 
 void platform_start_output() {}
 
-const char* platform_guide_line() { return "README.md in the sources tells more."; }
+const char* platform_guide_line() { return "docs/page.md in the sources tells more."; }
