@@ -344,11 +344,12 @@ struct Job {
     std::string record;      // what the worker has written so far
 };
 
-// A worker told to end ends its engines first. Only async-signal-safe calls.
+// A worker told to end ends its engines first, and reaps them. Only
+// async-signal-safe calls.
 void end_worker(int) {
     for (int i = 0; i < 2; ++i) {
         const pid_t pid = worker_engine_pid[i];
-        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
     }
     _exit(3);
 }
