@@ -7,26 +7,60 @@
 //     --from N --count N           the openings used: lines N.. of the file, count of them
 //     --max-plies N                a game still going after N plies is drawn (400)
 //     --games FILE                 one line per game is added to FILE
+//     --concurrency N              games played at a time, each with its own engines (1)
+//     --resign N CP                a win once both engines' scores have put the same side
+//                                  at least CP centipawns ahead for their last N moves each
+//     --draw M N CP                a draw from move M on, once both engines' scores have
+//                                  been within CP of zero for their last N moves each
+//     --sprt ELO0 ELO1 [ALPHA BETA]  a sequential probability ratio test of H0 "the first
+//                                  engine is ELO0 stronger" against H1 "ELO1 stronger"
+//                                  (logistic Elo; ALPHA and BETA 0.05 unless given): the
+//                                  match stops as soon as the test decides
 //
 // Every opening is played twice, the first engine taking White in one game and
-// Black in the other. An opening is a line of moves from the start position in
-// UCI notation; blank lines and lines starting with # are skipped.
+// Black in the other: the two games are a pair. An opening is a line of moves from
+// the start position in UCI notation; blank lines and lines starting with # are
+// skipped.
 //
 // The referee keeps its own board with the engine library: a move that is not
 // legal there, a clock that runs out, or an engine that stops answering or ends
 // loses the game. It ends the game at mate, stalemate, the fifty-move rule, the
 // third repetition, material that cannot mate (kings alone, a king and one minor
-// piece, or bishops of one colour only), and at the ply cap. Each engine is a
-// fresh process for each game.
+// piece, or bishops of one colour only), and at the ply cap. Each game is played
+// by a process of its own with fresh processes of both engines. The adjudications
+// are off unless asked for; an engine's score for a move is the one of its last
+// "info ... score cp X" or "score mate X" line before its bestmove (a mate is
+// beyond any margin), and a move without one breaks that engine's run.
 //
-// It prints a line for each game and then the first engine's tally:
+// It prints a line for each game as it ends (so with --concurrency the numbers
+// may come out of order) and then the first engine's tally:
 //   game 3 opening 2 first=black result 0-1 mate plies 87 first_ms 10233/312 second_ms 9120/401
 // (the reason is one word: mate, stalemate, fifty, repetition, material,
-// ply_cap, or the fault, such as second_lost_on_time)
+// ply_cap, adjudged_resign, adjudged_draw, or the fault, such as
+// second_lost_on_time)
 //   total first W 10 D 5 L 5 of 20
-// (*_ms: the time an engine used in the game / its longest move). Exit status 0
-// when every game was played to its end, 1 when a game ended by an engine's
-// fault (an illegal move, a clock run out, a crash), 2 on a bad command line.
+// (*_ms: the time an engine used in the game / its longest move), then the Elo
+// difference of the first engine with its 95 % interval, from the pairs when
+// every pair was played out, else from the games, and the pairs by the first
+// engine's points in them (LL 0, LD 0.5, WL+DD 1, WD 1.5, WW 2):
+//   elo first +17.4 +- 78.3, 95 % interval -60.2 to +96.4, from 10 pairs
+//   pairs LL 1 LD 2 WL+DD 4 WD 2 WW 1 of 10
+// and with --sprt the test's verdict (H1 accepted, H0 accepted, or still open
+// when the openings ran out), its log-likelihood ratio and bounds:
+//   sprt H1 accepted: llr 2.97, bounds -2.94 2.94, elo0 0 elo1 10 alpha 0.05 beta 0.05
+// The ratio is the generalized SPRT's normal approximation over the pairs; the
+// games in play when it decides are abandoned and left out. Exit status 0 when
+// every game was played to its end, 1 when a game ended by an engine's fault (an
+// illegal move, a clock run out, a crash) or could not be played, 2 on a bad
+// command line.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +73,8 @@
 #include "frontend/frontend.h"
 #include "position/position.h"
 #include "tests/support/engine_process.h"
+#include "tools/adjudication.h"
+#include "tools/sprt.h"
 
 namespace {
 
@@ -48,7 +84,15 @@ struct Settings {
     std::string openings_file, games_file;
     long long base_ms = 10000, increment_ms = 100;
     int from = 0, count = 1000000, max_plies = 400;
+    int concurrency = 1;
+    AdjudicationRules adjudication;
+    bool sprt = false;
+    SprtTest sprt_test;
 };
+
+// The engines of the game a worker process plays, for its SIGTERM handler; -1
+// when none runs.
+volatile pid_t worker_engine_pid[2] = {-1, -1};
 
 long long clock_ms() {
     using namespace std::chrono;
@@ -89,6 +133,7 @@ bool wait_line(Player& p, const char* word, std::string& line, long long timeout
 
 bool start_player(Player& p, const Settings& s, int which) {
     p.process = start_program(words_of(s.command[which]));
+    worker_engine_pid[which] = p.process.pid;
     if (p.process.pid <= 0) return false;
     std::string line;
     send(p.process, "uci\n");
@@ -102,10 +147,11 @@ bool start_player(Player& p, const Settings& s, int which) {
     return wait_line(p, "readyok", line, 10000);
 }
 
-void stop_player(Player& p) {
+void stop_player(Player& p, int which) {
     send(p.process, "quit\n");
     close_input(p.process);
     wait_exit(p.process, 2000);
+    worker_engine_pid[which] = -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +256,7 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
     const int white = first_side == WHITE ? 0 : 1;
     for (int i = 0; i < 2; ++i) {
         if (!start_player(players[i], s, i)) {
-            for (int j = 0; j <= i; ++j) stop_player(players[j]);
+            for (int j = 0; j <= i; ++j) stop_player(players[j], j);
             r.result = (i == white) ? "0-1" : "1-0";
             r.reason = std::string(i == 0 ? "first" : "second") + " engine did not start";
             r.fault = true;
@@ -219,6 +265,9 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
         players[i].clock_ms = s.base_ms;
     }
     const char* reason = nullptr;
+    const char* adjudged = nullptr;  // the adjudication's result after the last move, and why
+    const char* adjudged_reason = nullptr;
+    AdjudicationStreaks streaks;
     for (int ply = 0;; ++ply) {
         if (const char* result = game_end(&reason)) {
             r.result = result;
@@ -229,11 +278,17 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
             r.reason = "ply cap";
             break;
         }
+        if (adjudged) {
+            r.result = adjudged;
+            r.reason = adjudged_reason;
+            break;
+        }
         const int mover = pos.side_to_move == WHITE ? white : 1 - white;
         Player& p = players[mover];
         const long long w = players[white].clock_ms, b = players[1 - white].clock_ms;
         send(p.process, "position startpos" + (r.moves.empty() ? std::string() : " moves " + r.moves) + "\n");
         const long long start = clock_ms();
+        const std::size_t said_from = p.read_at;  // this move's info lines start here
         send(p.process, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
                             std::to_string(s.increment_ms) + " binc " + std::to_string(s.increment_ms) + "\n");
         std::string line;
@@ -269,9 +324,142 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
         }
         r.moves += (r.moves.empty() ? "" : " ") + move;
         ++r.plies;
+        const int score = reported_score_cp(p.process.output.substr(said_from, p.read_at - said_from));
+        adjudged = adjudication_after_move(streaks, s.adjudication, mover == white ? 0 : 1, score,
+                                           static_cast<int>(opening.size()) + r.plies, &adjudged_reason);
     }
-    for (int i = 0; i < 2; ++i) stop_player(players[i]);
+    for (int i = 0; i < 2; ++i) stop_player(players[i], i);
     return r;
+}
+
+// ---------------------------------------------------------------------------
+// The games, each in a worker process of its own (the referee's board is the
+// engine library's one position, so games in parallel need processes).
+// ---------------------------------------------------------------------------
+// One game of the match.
+struct Job {
+    int game = 0, opening = 0, first_side = WHITE;
+    pid_t pid = -1;          // the worker playing it
+    int from_worker = -1;    // read end of the pipe the worker writes its record on
+    std::string record;      // what the worker has written so far
+};
+
+// A worker told to end ends its engines first, and reaps them. Only
+// async-signal-safe calls.
+void end_worker(int) {
+    for (int i = 0; i < 2; ++i) {
+        const pid_t pid = worker_engine_pid[i];
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+    }
+    _exit(3);
+}
+
+// The record of a finished game, one line: result, reason, fault (0 or 1), plies,
+// each engine's time used and longest move, and the moves.
+std::string record_of(const GameResult& r, const Player players[2]) {
+    std::string reason = r.reason.empty() ? "none" : r.reason;  // one word in the line
+    for (char& c : reason)
+        if (c == ' ') c = '_';
+    return std::string(r.result) + " " + reason + " " + (r.fault ? "1" : "0") + " " + std::to_string(r.plies) +
+           " " + std::to_string(players[0].used_ms) + " " + std::to_string(players[0].longest_ms) + " " +
+           std::to_string(players[1].used_ms) + " " + std::to_string(players[1].longest_ms) + " " + r.moves + "\n";
+}
+
+// Forks the worker that plays job's game and writes its record; false when no
+// process could be made. The worker ends with the referee, its engines with it.
+bool start_job(Job& job, const Settings& s, const std::vector<std::string>& opening) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;  // the engines inherit neither end
+    std::fflush(nullptr);
+    const pid_t referee = getpid();
+    job.pid = fork();
+    if (job.pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (job.pid == 0) {
+        close(fds[0]);
+        signal(SIGTERM, end_worker);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != referee) end_worker(0);
+        Player players[2];
+        const GameResult r = play_game(s, opening, job.first_side, players);
+        const std::string record = record_of(r, players);
+        for (std::size_t done = 0; done < record.size();) {
+            const ssize_t put = write(fds[1], record.data() + done, record.size() - done);
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    job.from_worker = fds[0];
+    return true;
+}
+
+// Reads what job's worker has written; false once it has closed the pipe (the
+// worker is then reaped).
+bool read_job(Job& job) {
+    char buffer[4096];
+    const ssize_t got = read(job.from_worker, buffer, sizeof buffer);
+    if (got > 0) {
+        job.record.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+    if (got < 0 && errno == EINTR) return true;
+    close(job.from_worker);
+    job.from_worker = -1;
+    waitpid(job.pid, nullptr, 0);
+    return false;
+}
+
+void abandon_job(Job& job) {
+    kill(job.pid, SIGTERM);
+    close(job.from_worker);
+    waitpid(job.pid, nullptr, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The tally.
+// ---------------------------------------------------------------------------
+struct Tally {
+    GameCounts games{};                         // the first engine's losses, draws, wins
+    PairCounts pairs{};                         // finished pairs by the first engine's half points
+    int first_opening = 0;                      // the --from opening, whose pair is pair 0
+    std::vector<int> pair_points, pair_played;  // per pair: the first engine's half points, games counted
+    bool fault = false;
+};
+
+// Counts job's finished game and prints its line; true when it completed a pair.
+bool count_game(const Job& job, Tally& t, std::FILE* games) {
+    const std::vector<std::string> w = words_of(job.record);
+    if (w.size() < 8) {
+        std::fprintf(stderr, "tavrena-match: game %d was not played (its worker ended without a result)\n", job.game);
+        t.fault = true;
+        return false;
+    }
+    const bool white_won = w[0] == "1-0", black_won = w[0] == "0-1";
+    const int half_points = white_won || black_won ? (white_won == (job.first_side == WHITE) ? 2 : 0) : 1;
+    ++t.games[static_cast<std::size_t>(half_points)];
+    t.fault = t.fault || w[2] == "1";
+    char text[512];
+    std::snprintf(text, sizeof text, "game %d opening %d first=%s result %s %s plies %s first_ms %s/%s second_ms %s/%s",
+                  job.game, job.opening, job.first_side == WHITE ? "white" : "black", w[0].c_str(), w[1].c_str(),
+                  w[3].c_str(), w[4].c_str(), w[5].c_str(), w[6].c_str(), w[7].c_str());
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+    if (games) {
+        std::string moves;
+        for (std::size_t i = 8; i < w.size(); ++i) moves += (i > 8 ? " " : "") + w[i];
+        std::fprintf(games, "%s moves %s\n", text, moves.c_str());
+        std::fflush(games);
+    }
+    const std::size_t o = static_cast<std::size_t>(job.opening - t.first_opening);
+    t.pair_points[o] += half_points;
+    if (++t.pair_played[o] < 2) return false;
+    ++t.pairs[static_cast<std::size_t>(t.pair_points[o])];
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,13 +469,63 @@ int usage(const char* why) {
     std::fprintf(stderr, "tavrena-match: %s\n", why);
     std::fprintf(stderr, "usage: tavrena-match --first CMD --second CMD --openings FILE [--first-option N=V]...\n"
                          "       [--second-option N=V]... [--tc BASE+INC] [--from N] [--count N]\n"
-                         "       [--max-plies N] [--games FILE]\n");
+                         "       [--max-plies N] [--games FILE] [--concurrency N]\n"
+                         "       [--resign MOVES CP] [--draw FROM_MOVE MOVES CP] [--sprt ELO0 ELO1 [ALPHA BETA]]\n"
+                         "(Elo is logistic: a difference d scores 1 / (1 + 10^(-d/400)))\n");
     return 2;
+}
+
+// text as a whole number, or as any number; false when it is not one.
+bool read_int(const char* text, int* value) {
+    char* end = nullptr;
+    const long x = std::strtol(text, &end, 10);
+    *value = static_cast<int>(x);
+    return end != text && *end == '\0' && x >= -1000000000 && x <= 1000000000;
+}
+bool read_number(const char* text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+// The flags that take several values; i is left on the last value read.
+bool read_adjudication_or_test(int argc, char** argv, int& i, Settings& s) {
+    const std::string word = argv[i];
+    AdjudicationRules& a = s.adjudication;
+    if (word == "--resign") {
+        if (i + 2 >= argc) return false;
+        i += 2;
+        return read_int(argv[i - 1], &a.resign_moves) && read_int(argv[i], &a.resign_cp) && a.resign_moves > 0 &&
+               a.resign_cp > 0;
+    }
+    if (word == "--draw") {
+        if (i + 3 >= argc) return false;
+        i += 3;
+        return read_int(argv[i - 2], &a.draw_from_move) && read_int(argv[i - 1], &a.draw_moves) &&
+               read_int(argv[i], &a.draw_cp) && a.draw_from_move >= 0 && a.draw_moves > 0 && a.draw_cp >= 0;
+    }
+    // --sprt ELO0 ELO1, and ALPHA BETA when the two words after them are numbers.
+    SprtTest& t = s.sprt_test;
+    if (i + 2 >= argc) return false;
+    s.sprt = true;
+    i += 2;
+    if (!read_number(argv[i - 1], &t.elo0) || !read_number(argv[i], &t.elo1) || t.elo0 >= t.elo1) return false;
+    double alpha = 0, beta = 0;
+    if (i + 2 < argc && read_number(argv[i + 1], &alpha) && read_number(argv[i + 2], &beta)) {
+        t.alpha = alpha;
+        t.beta = beta;
+        i += 2;
+    }
+    return t.alpha > 0 && t.beta > 0 && t.alpha + t.beta < 1;
 }
 
 bool read_settings(int argc, char** argv, Settings& s) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (word == "--resign" || word == "--draw" || word == "--sprt") {
+            if (!read_adjudication_or_test(argc, argv, i, s)) return false;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const std::string value = argv[++i];
         if (word == "--first") s.command[0] = value;
@@ -299,14 +537,17 @@ bool read_settings(int argc, char** argv, Settings& s) {
         else if (word == "--from") s.from = std::atoi(value.c_str());
         else if (word == "--count") s.count = std::atoi(value.c_str());
         else if (word == "--max-plies") s.max_plies = std::atoi(value.c_str());
-        else if (word == "--tc") {
+        else if (word == "--concurrency") {
+            if (!read_int(value.c_str(), &s.concurrency) || s.concurrency < 1) return false;
+        } else if (word == "--tc") {
             const std::size_t plus = value.find('+');
             s.base_ms = static_cast<long long>(std::atof(value.substr(0, plus).c_str()) * 1000);
             s.increment_ms =
                 plus == std::string::npos ? 0 : static_cast<long long>(std::atof(value.substr(plus + 1).c_str()) * 1000);
         } else return false;
     }
-    return !s.command[0].empty() && !s.command[1].empty() && !s.openings_file.empty() && s.base_ms > 0;
+    return !s.command[0].empty() && !s.command[1].empty() && !s.openings_file.empty() && s.base_ms > 0 &&
+           s.from >= 0;
 }
 
 }  // namespace
@@ -323,37 +564,63 @@ int main(int argc, char** argv) {
         openings.push_back(words);
     }
     std::FILE* games = s.games_file.empty() ? nullptr : std::fopen(s.games_file.c_str(), "a");
-    int wins = 0, draws = 0, losses = 0, game = 0;
-    bool fault = false;
-    for (int o = s.from; o < static_cast<int>(openings.size()) && o < s.from + s.count; ++o) {
+
+    // 1. The games in their order: each opening with the first engine as White, then as Black.
+    std::vector<Job> jobs;
+    for (int o = s.from; o < static_cast<int>(openings.size()) && o < s.from + s.count; ++o)
         for (const int first_side : {WHITE, BLACK}) {
-            Player players[2];
-            const GameResult r = play_game(s, openings[static_cast<std::size_t>(o)], first_side, players);
-            const bool white_won = std::strcmp(r.result, "1-0") == 0, black_won = std::strcmp(r.result, "0-1") == 0;
-            if (white_won || black_won) {
-                if (white_won == (first_side == WHITE)) ++wins;
-                else ++losses;
-            } else {
-                ++draws;
+            Job job;
+            job.game = static_cast<int>(jobs.size()) + 1;
+            job.opening = o;
+            job.first_side = first_side;
+            jobs.push_back(job);
+        }
+    Tally t;
+    t.first_opening = s.from;
+    t.pair_points.assign(jobs.size() / 2, 0);
+    t.pair_played.assign(jobs.size() / 2, 0);
+
+    // 2. Up to --concurrency games at a time, counted as they end, until the
+    //    openings run out or the test has decided.
+    std::vector<Job> running;
+    std::size_t next = 0;
+    bool decided = false;
+    for (;;) {
+        while (!decided && running.size() < static_cast<std::size_t>(s.concurrency) && next < jobs.size()) {
+            Job job = jobs[next++];
+            if (!start_job(job, s, openings[static_cast<std::size_t>(job.opening)])) {
+                std::fprintf(stderr, "tavrena-match: game %d was not played (no process for it)\n", job.game);
+                t.fault = true;
+                continue;
             }
-            fault = fault || r.fault;
-            std::string reason = r.reason;  // one word in the line
-            for (char& c : reason)
-                if (c == ' ') c = '_';
-            char text[512];
-            std::snprintf(text, sizeof text,
-                          "game %d opening %d first=%s result %s %s plies %d first_ms %lld/%lld second_ms %lld/%lld",
-                          ++game, o, first_side == WHITE ? "white" : "black", r.result, reason.c_str(), r.plies,
-                          players[0].used_ms, players[0].longest_ms, players[1].used_ms, players[1].longest_ms);
-            std::printf("%s\n", text);
-            std::fflush(stdout);
-            if (games) {
-                std::fprintf(games, "%s moves %s\n", text, r.moves.c_str());
-                std::fflush(games);
-            }
+            running.push_back(job);
+        }
+        if (running.empty()) break;
+        std::vector<pollfd> waiting;
+        for (const Job& job : running) waiting.push_back({job.from_worker, POLLIN, 0});
+        if (poll(waiting.data(), waiting.size(), -1) < 0 && errno != EINTR) break;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (waiting[i].revents == 0 || read_job(running[i])) continue;
+            const bool pair_done = count_game(running[i], t, games);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            decided = decided || (s.sprt && pair_done && sprt_verdict(sprt_llr(t.pairs, s.sprt_test), s.sprt_test) != SPRT_OPEN);
+        }
+        if (decided) {
+            for (Job& job : running) abandon_job(job);
+            running.clear();
         }
     }
     if (games) std::fclose(games);
-    std::printf("total first W %d D %d L %d of %d\n", wins, draws, losses, wins + draws + losses);
-    return fault ? 1 : 0;
+
+    // 3. The tally, the Elo difference, the pairs and the test.
+    const long wins = t.games[2], draws = t.games[1], losses = t.games[0], played = wins + draws + losses;
+    long pairs = 0;
+    for (const long c : t.pairs) pairs += c;
+    std::printf("total first W %ld D %ld L %ld of %ld\n", wins, draws, losses, played);
+    const bool paired = played > 0 && played == 2 * pairs;
+    std::printf("%s\n", paired ? elo_line(elo_from_pairs(t.pairs), "pairs").c_str()
+                               : elo_line(elo_from_games(t.games), "games").c_str());
+    std::printf("%s\n", pairs_line(t.pairs).c_str());
+    if (s.sprt) std::printf("%s\n", sprt_line(t.pairs, s.sprt_test).c_str());
+    return t.fault ? 1 : 0;
 }
