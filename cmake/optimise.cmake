@@ -3,7 +3,8 @@
 #   TAVRENA_LTO  the whole program is optimised at link time.
 #   TAVRENA_PGO  the engine is compiled with a profile of its own bench and perft:
 #                the build first makes an instrumented copy of the engine and the
-#                tools in BUILD/pgo/build, runs `tavrena-bench 8` and
+#                tools in BUILD/pgo/build, runs `tavrena-bench 8`, the same with the
+#                network (`tavrena-bench --network 7`) and
 #                `tavrena-perft 5` there (under Wine for the Windows programs),
 #                and compiles the real objects with the counts they wrote to
 #                BUILD/pgo/profile. Nothing of it is kept in the source tree; a
@@ -85,7 +86,8 @@ function(tavrena_use_profile)
       return()
     endif()
     set(merge COMMAND ${TAVRENA_LLVM_PROFDATA} merge -o ${pgo}/profile/tavrena.profdata
-                      ${pgo}/profile/bench.profraw ${pgo}/profile/perft.profraw)
+                      ${pgo}/profile/bench.profraw ${pgo}/profile/network.profraw
+                      ${pgo}/profile/perft.profraw)
     set(flags -fprofile-use=${pgo}/profile/tavrena.profdata)
   else()
     message(WARNING "profile-guided optimisation needs GCC or Clang; building without it")
@@ -121,6 +123,7 @@ function(tavrena_use_profile)
       -DTAVRENA_LTO=${TAVRENA_LTO}
       -DTAVRENA_PIE=${TAVRENA_PIE}
       -DTAVRENA_PGO=OFF
+      -DTAVRENA_EVAL_FILE=${TAVRENA_EVAL_FILE}
       -DTAVRENA_PGO_GENERATE=${pgo}/profile
       -DTAVRENA_BUILD_TESTS=OFF
       -DTAVRENA_BUILD_TOOLS=ON)
@@ -139,12 +142,15 @@ function(tavrena_use_profile)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${pgo}/profile
     COMMAND ${run} LLVM_PROFILE_FILE=${pgo}/profile/bench.profraw
             ${wine} ${pgo}/build/tavrena-bench${exe} 8
+    COMMAND ${run} LLVM_PROFILE_FILE=${pgo}/profile/network.profraw
+            ${wine} ${pgo}/build/tavrena-bench${exe} --network 7
     COMMAND ${run} LLVM_PROFILE_FILE=${pgo}/profile/perft.profraw
             ${wine} ${pgo}/build/tavrena-perft${exe} 5
     ${after}
     ${merge}
     COMMAND ${CMAKE_COMMAND} -E touch ${pgo}/profile.stamp
     DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/cmake/optimise.cmake
+            ${TAVRENA_EVAL_FILE}
     COMMENT "Training run for profile-guided optimisation (instrumented bench and perft)"
     VERBATIM)
   add_custom_target(tavrena_pgo_profile DEPENDS ${pgo}/profile.stamp)

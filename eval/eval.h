@@ -28,6 +28,8 @@ bool network_load_file(const char* path, char* error, int error_size);
 bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int error_size);
 // The file of the network in use; "" for the built-in one.
 const char* network_file_name();
+// One line on the network in use: its file, its shape and the instruction set.
+void network_describe(char* text, int size);
 // The network's score of pos, from accumulators brought up to date along the
 // line (the built-in network is read at the first call when none was).
 std::int32_t network_score();

@@ -331,6 +331,16 @@ bool network_ready() {
 
 const char* network_file_name() { return network_name; }
 
+void network_describe(char* text, int size) {
+    if (!network_ready()) {
+        std::snprintf(text, static_cast<std::size_t>(size), "no network");
+        return;
+    }
+    std::snprintf(text, static_cast<std::size_t>(size), "%s, 768 -> 2 x %d %s -> %d, %s arithmetic",
+                  network_name[0] != '\0' ? network_name : "built in", shape.hidden,
+                  shape.squared ? "squared clipped" : "clipped", shape.buckets, network_simd_name(network_simd));
+}
+
 int network_best_simd() {
     const char* forced = std::getenv("TAVRENA_SIMD");
     if (forced != nullptr)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "position/position.h"
@@ -57,6 +58,11 @@ constexpr std::array<const char*, 32> BENCH_POSITIONS = {
 void run_bench(int depth) {
     new_game();  // the first keys of the process: the same on every run
     search_quiet = true;
+    if (network_chosen) {
+        char network[400];
+        network_describe(network, sizeof network);
+        std::printf("Network: %s\n", network);
+    }
     long long total = 0;
     std::int64_t ms = 0;  // in the searches only, not in clearing the tables between them
     for (std::size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {
