@@ -54,7 +54,7 @@ alignas(64) std::int16_t hidden_bias[MOST_HIDDEN];
 alignas(64) std::int16_t input_weights[INPUTS * MOST_HIDDEN];  // [input][unit]
 alignas(64) std::int16_t output_weights[MOST_BUCKETS * 2 * MOST_HIDDEN];
 std::int32_t output_bias[MOST_BUCKETS];
-const NetworkKernels* kernels = nullptr;
+int simd_in_use = -1;  // the instruction set of the arithmetic; -1 until one is chosen
 
 // ---------------------------------------------------------------------------
 // The accumulators: one per history height, in a ring. A slot serves the
@@ -95,7 +95,8 @@ void refresh_views(Views& views) {
         rows[1][count] = row_of(1, pos.board[cell], cell);
         ++count;
     }
-    for (int view = 0; view < 2; ++view) kernels->refresh(views[view], hidden_bias, rows[view], count, shape.hidden);
+    for (int view = 0; view < 2; ++view)
+        network_update(simd_in_use, views[view], hidden_bias, rows[view], count, nullptr, 0, shape.hidden);
 }
 
 // The castling squares of side c on wing castle (1 king side, 2 queen side), as
@@ -130,7 +131,7 @@ void apply_entry(const Views& src, Views& dst, const HistoryEntry& e, int c, int
         const std::int16_t* sub[NETWORK_MOST_ROWS];
         for (int i = 0; i < ons; ++i) add[i] = row_of(view, on_code[i], on_cell[i]);
         for (int i = 0; i < offs; ++i) sub[i] = row_of(view, off_code[i], off_cell[i]);
-        kernels->update(dst[view], src[view], add, ons, sub, offs, shape.hidden);
+        network_update(simd_in_use, dst[view], src[view], add, ons, sub, offs, shape.hidden);
     }
 }
 
@@ -222,8 +223,8 @@ std::int32_t output(const Views& views) {
         bucket = bucket < 0 ? 0 : (bucket >= shape.buckets ? shape.buckets - 1 : bucket);
     }
     const std::int16_t* w = &output_weights[bucket * 2 * shape.hidden];
-    std::int32_t sum = shape.squared ? kernels->squared(mover, other, w, shape.hidden, shape.qa) / shape.qa
-                                     : kernels->clipped(mover, other, w, shape.hidden, shape.qa);
+    std::int32_t sum = network_output_sum(simd_in_use, shape.squared != 0, mover, other, w, shape.hidden, shape.qa);
+    if (shape.squared) sum /= shape.qa;
     const std::int64_t total = static_cast<std::int64_t>(sum) + output_bias[bucket];
     return static_cast<std::int32_t>(total * shape.scale / (static_cast<std::int64_t>(shape.qa) * shape.qb));
 }
@@ -297,7 +298,7 @@ bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int 
                          static_cast<int>(qa), static_cast<int>(qb), static_cast<int>(scale)};
     network_loaded = true;
     forget_accumulators();
-    if (kernels == nullptr) network_use_simd(network_best_simd());
+    if (simd_in_use < 0) network_use_simd(network_best_simd());
     // The cache may hold the last network's scores; the terms' stay good.
     if (network_on && eval_cache != nullptr) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
     return true;
@@ -357,8 +358,7 @@ const char* network_simd_name(int simd) {
 }
 
 void network_use_simd(int simd) {
-    network_simd = network_simd_available(simd) ? simd : SIMD_PLAIN;
-    kernels = &network_kernels(network_simd);
+    network_simd = simd_in_use = network_simd_available(simd) ? simd : SIMD_PLAIN;
     forget_accumulators();
 }
 
@@ -377,10 +377,10 @@ std::int32_t network_score_from_scratch() {
 const char* network_accumulator_fault() {
     if (!network_ready()) return "no network";
     alignas(64) static Views fresh;
-    const NetworkKernels* held = kernels;
-    kernels = &network_kernels(SIMD_PLAIN);
+    const int held = simd_in_use;
+    simd_in_use = SIMD_PLAIN;
     refresh_views(fresh);
-    kernels = held;
+    simd_in_use = held;
     const auto& kept = current_views();
     for (int view = 0; view < 2; ++view)
         if (std::memcmp(kept[view], fresh[view], sizeof(std::int16_t) * static_cast<std::size_t>(shape.hidden)) != 0)

@@ -29,10 +29,6 @@ void plain_update(std::int16_t* dst, const std::int16_t* src, const std::int16_t
     }
 }
 
-void plain_refresh(std::int16_t* dst, const std::int16_t* bias, const std::int16_t* const* rows, int count,
-                   int hidden) {
-    plain_update(dst, bias, rows, count, nullptr, 0, hidden);
-}
 
 std::int32_t clip(std::int16_t x, int qa) { return x < 0 ? 0 : (x > qa ? qa : x); }
 
@@ -57,7 +53,6 @@ std::int32_t plain_squared(const std::int16_t* mover, const std::int16_t* other,
     return static_cast<std::int32_t>(sum);
 }
 
-constexpr NetworkKernels PLAIN = {plain_update, plain_refresh, plain_clipped, plain_squared};
 
 #if NETWORK_X86
 // ---------------------------------------------------------------------------
@@ -79,10 +74,6 @@ SSE2_ATTRIBUTE void sse2_update(std::int16_t* dst, const std::int16_t* src, cons
     }
 }
 
-SSE2_ATTRIBUTE void sse2_refresh(std::int16_t* dst, const std::int16_t* bias, const std::int16_t* const* rows,
-                                 int count, int hidden) {
-    sse2_update(dst, bias, rows, count, nullptr, 0, hidden);
-}
 
 SSE2_ATTRIBUTE std::int32_t sse2_sum(__m128i v) {
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
@@ -131,10 +122,6 @@ AVX2_ATTRIBUTE void avx2_update(std::int16_t* dst, const std::int16_t* src, cons
     }
 }
 
-AVX2_ATTRIBUTE void avx2_refresh(std::int16_t* dst, const std::int16_t* bias, const std::int16_t* const* rows,
-                                 int count, int hidden) {
-    avx2_update(dst, bias, rows, count, nullptr, 0, hidden);
-}
 
 template <bool squared>
 AVX2_ATTRIBUTE std::int32_t avx2_output(const std::int16_t* mover, const std::int16_t* other,
@@ -167,8 +154,6 @@ AVX2_ATTRIBUTE std::int32_t avx2_squared(const std::int16_t* m, const std::int16
     return avx2_output<true>(m, o, w, hidden, qa);
 }
 
-constexpr NetworkKernels SSE2 = {sse2_update, sse2_refresh, sse2_clipped, sse2_squared};
-constexpr NetworkKernels AVX2 = {avx2_update, avx2_refresh, avx2_clipped, avx2_squared};
 #endif
 
 #if defined(__wasm_simd128__)
@@ -185,10 +170,6 @@ void wasm_update(std::int16_t* dst, const std::int16_t* src, const std::int16_t*
     }
 }
 
-void wasm_refresh(std::int16_t* dst, const std::int16_t* bias, const std::int16_t* const* rows, int count,
-                  int hidden) {
-    wasm_update(dst, bias, rows, count, nullptr, 0, hidden);
-}
 
 template <bool squared>
 std::int32_t wasm_output(const std::int16_t* mover, const std::int16_t* other, const std::int16_t* weights,
@@ -217,7 +198,6 @@ std::int32_t wasm_squared(const std::int16_t* m, const std::int16_t* o, const st
     return wasm_output<true>(m, o, w, hidden, qa);
 }
 
-constexpr NetworkKernels WASM128 = {wasm_update, wasm_refresh, wasm_clipped, wasm_squared};
 #endif
 
 }  // namespace
@@ -236,15 +216,34 @@ bool network_simd_available(int simd) {
     }
 }
 
-const NetworkKernels& network_kernels(int simd) {
+void network_update(int simd, std::int16_t* dst, const std::int16_t* src, const std::int16_t* const* add, int adds,
+                    const std::int16_t* const* sub, int subs, int hidden) {
     switch (simd) {
 #if NETWORK_X86
-    case SIMD_SSE2: return SSE2;
-    case SIMD_AVX2: return AVX2;
+    case SIMD_SSE2: sse2_update(dst, src, add, adds, sub, subs, hidden); return;
+    case SIMD_AVX2: avx2_update(dst, src, add, adds, sub, subs, hidden); return;
 #endif
 #if defined(__wasm_simd128__)
-    case SIMD_WASM128: return WASM128;
+    case SIMD_WASM128: wasm_update(dst, src, add, adds, sub, subs, hidden); return;
 #endif
-    default: return PLAIN;
+    default: plain_update(dst, src, add, adds, sub, subs, hidden); return;
+    }
+}
+
+std::int32_t network_output_sum(int simd, bool squared, const std::int16_t* mover, const std::int16_t* other,
+                                const std::int16_t* weights, int hidden, int qa) {
+    switch (simd) {
+#if NETWORK_X86
+    case SIMD_SSE2: return squared ? sse2_squared(mover, other, weights, hidden, qa)
+                                   : sse2_clipped(mover, other, weights, hidden, qa);
+    case SIMD_AVX2: return squared ? avx2_squared(mover, other, weights, hidden, qa)
+                                   : avx2_clipped(mover, other, weights, hidden, qa);
+#endif
+#if defined(__wasm_simd128__)
+    case SIMD_WASM128: return squared ? wasm_squared(mover, other, weights, hidden, qa)
+                                      : wasm_clipped(mover, other, weights, hidden, qa);
+#endif
+    default: return squared ? plain_squared(mover, other, weights, hidden, qa)
+                            : plain_clipped(mover, other, weights, hidden, qa);
     }
 }
