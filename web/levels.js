@@ -6,10 +6,16 @@
 // milliseconds whatever time they are given; above them the engine plays at
 // full strength, on its clock, and the top level with its trained network.
 
+// Every level opens from the engine's book; the analysis and the review switch it off.
 const network = on => ['UseNetwork', on ? 'true' : 'false'];
-const elo = n => [['UCI_LimitStrength', 'true'], ['UCI_Elo', String(n)], network(false)];
-const FULL = [['UCI_LimitStrength', 'false'], network(false)];
-const FULL_NETWORK = [['UCI_LimitStrength', 'false'], network(true)];
+const BOOK = ['OwnBook', 'true'];
+const elo = n => [BOOK, ['UCI_LimitStrength', 'true'], ['UCI_Elo', String(n)], network(false)];
+const FULL = [BOOK, ['UCI_LimitStrength', 'false'], network(false)];
+const FULL_NETWORK = [BOOK, ['UCI_LimitStrength', 'false'], network(true)];
+
+// What the analysis and the review search with: full strength, no book, the
+// usual evaluation (whose scores the marks are measured against).
+export const ANALYSIS_OPTIONS = [['OwnBook', 'false'], ['UCI_LimitStrength', 'false'], network(false)];
 
 const ELO_STEPS = Array.from({ length: 15 }, (_, i) => 1000 + 100 * i);  // 1000, 1100, ... 2400
 
@@ -33,7 +39,7 @@ export const CLOCKS = [
       initialMs: minutes * 60000, incrementMs: increment * 1000 })),
 ];
 
-export const DEFAULT_CLOCK = '10+5';
+export const DEFAULT_CLOCK = 'none';
 
 export const clockById = id => CLOCKS.find(clock => clock.id === id) ?? CLOCKS.find(c => c.id === DEFAULT_CLOCK);
 

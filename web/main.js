@@ -13,7 +13,7 @@ import { createBoard, drawBoard, setOrientation, orientation, flipBoard, chooseP
          playPremove, setPremoves } from './board.js';
 import { drawGraph } from './graph.js';
 import { drawMoves, drawLines, drawScoreBar, drawPlayers, drawReview, scoreText } from './view.js';
-import { LEVELS, DEFAULT_LEVEL, levelById, CLOCKS, DEFAULT_CLOCK, clockById, timeControlTag } from './levels.js';
+import { LEVELS, DEFAULT_LEVEL, levelById, CLOCKS, DEFAULT_CLOCK, clockById, timeControlTag, ANALYSIS_OPTIONS } from './levels.js';
 import { playSound, setMuted } from './sound.js';
 import { t, setLanguage, currentLanguage, localSan, englishSan } from './strings.js';
 
@@ -25,7 +25,7 @@ const ui = {
   person: 'white',      // the side the person plays in this game
   sideChoice: 'white',  // what the new-game panel asks: 'white', 'black' or 'random'
   level: DEFAULT_LEVEL,  // the id of the level in levels.js, for this game
-  clock: 'none',        // the id of the time control in levels.js, for this game
+  clock: DEFAULT_CLOCK, // the id of the time control in levels.js, for this game
   lineCount: 3,         // how many lines the analysis shows (MultiPV)
   premoves: false,      // premoves switched on
   muted: false,         // sounds off
@@ -217,7 +217,7 @@ function engineMoves() {
   lines.resetLines(end.fen, 1);
   ui.thinking = true;
   const go = clock.hasClock() ? clock.goArguments() : `movetime ${level.movetime}`;
-  clock.startClock(game.turnOf(end));
+  if (game.gamePlies() > 0) clock.startClock(game.turnOf(end));
   engine.search({ start: engineStart(), moves: game.uciMoves(), go }, lines.playInfo, move => {
     ui.thinking = false;
     const side = game.turnOf(end);
@@ -238,7 +238,7 @@ function analyse() {
   const cursor = game.cursor();
   lines.resetLines(cursor.fen, ui.lineCount);
   if (game.outcomeAt(cursor) !== 'playing') return;
-  engine.setOption('UCI_LimitStrength', 'false');
+  for (const [name, value] of ANALYSIS_OPTIONS) engine.setOption(name, value);
   engine.setOption('MultiPV', String(ui.lineCount));
   const legal = [...game.destinations().values()].reduce((sum, list) => sum + list.length, 0);
   const moves = game.pathTo(cursor).slice(1).map(n => n.move.lan);
@@ -258,7 +258,8 @@ function afterChange() {
     analyse();
   } else if (playingGame() && !personsTurn()) {
     if (!ui.thinking) engineMoves();
-  } else if (playingGame()) {
+  } else if (playingGame() && game.gamePlies() > 0) {
+    // No clock runs before the game's first move.
     clock.startClock(ui.person);
     refresh();
   } else {
@@ -426,7 +427,7 @@ function startReview() {
   ui.mode = 'play';
   const nodes = game.mainLine();
   $('review-progress').value = 0;
-  review(nodes, engineStart(), game.uciMoves(), (done, total) => {
+  review(nodes, engineStart(), game.uciMoves(), ANALYSIS_OPTIONS, (done, total) => {
     $('review-progress').value = done / total;
   }, summary => {
     ui.review = summary;
@@ -576,7 +577,7 @@ async function start() {
   setLanguage(settings.language ?? 'es');
   ui.level = levelById(settings.level).id;
   ui.sideChoice = ['white', 'black', 'random'].includes(settings.side) ? settings.side : 'white';
-  ui.clock = CLOCKS.some(c => c.id === settings.clock) ? settings.clock : 'none';
+  ui.clock = clockById(settings.clock).id;
   ui.premoves = settings.premoves === true;
   ui.muted = settings.muted === true;
   ui.lineCount = Math.min(5, Math.max(1, Number(settings.lines) || 3));

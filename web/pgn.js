@@ -50,7 +50,7 @@ function lineWords(parent, first, withVariations, stop, words) {
     const comment = commentOf(child);
     if (comment) words.push(comment);
     forceNumber = Boolean(comment);
-    if (withVariations && at !== stop) {
+    if (withVariations && at !== stop && child === at.children[0]) {
       for (const other of at.children.slice(1)) {
         words.push('(');
         lineWords(at, other, true, null, words);
@@ -73,12 +73,13 @@ export function writePgn(tags, root, result, { final = null, withVariations = fa
   const names = [...ROSTER.filter(name => name in all), ...Object.keys(all).filter(name => !ROSTER.includes(name))];
   const lines = names.map(name => `[${name} ${quote(all[name])}]`);
   const words = [];
-  if (root.comment) words.push(`{ ${root.comment} }`);
+  const rootComment = commentOf(root);
+  if (rootComment) words.push(rootComment);
   if (root !== final && root.children.length) lineWords(root, root.children[0], withVariations, final, words);
   words.push(result);
   // Wrapped at LINE_WIDTH, a comment cut only at its spaces.
   const moveLines = [''];
-  for (const word of words.join(' ').split(' ')) {
+  for (const word of words.join(' ').replaceAll('( ', '(').replaceAll(' )', ')').split(' ')) {
     const line = moveLines.at(-1);
     if (line && line.length + 1 + word.length > LINE_WIDTH) moveLines.push(word);
     else moveLines[moveLines.length - 1] = line ? `${line} ${word}` : word;

@@ -49,15 +49,16 @@ const state = {
 // Reviews nodes (the main line, root first): each gets score and review.best
 // and review.line (the engine's move and line there), each move its
 // review.mark and review.drop; then accuracy per side. start is the UCI
-// position's start, moves the main line's coordinates. onProgress(done, total)
+// position's start, moves the main line's coordinates, options the UCI
+// options to search with ([name, value]). onProgress(done, total)
 // hears of each position, onDone(summary) of the end: { accuracy: { white,
 // black }, counts }. Cancelled by cancelReview(), the nodes keep what was found.
-export function review(nodes, start, moves, onProgress, onDone) {
+export function review(nodes, start, moves, options, onProgress, onDone) {
   cancelReview();
   const run = { nodes, index: 0, cancelled: false };
   state.running = run;
+  for (const [name, value] of options) engine.setOption(name, value);
   engine.setOption('MultiPV', '1');
-  engine.setOption('UCI_LimitStrength', 'false');
   const next = () => {
     if (run.cancelled) return;
     if (run.index === nodes.length) {
@@ -80,13 +81,14 @@ export function review(nodes, start, moves, onProgress, onDone) {
     engine.search({ start, moves: moves.slice(0, run.index), go: REVIEW_GO }, info => {
       if (!info.bound && info.pv.length && (info.score !== null || info.mate !== null)) last = info;
     }, best => {
-      if (last && best && last.pv[0] === best) {
+      // The score is the last whole line's; its moves are kept only when they
+      // begin with the move the engine chose, else the move stands alone.
+      if (last) {
         const mate = last.mate === null ? null : white * last.mate;
         n.score = { cp: mate === null ? white * last.score : Math.sign(mate) * MATE_CP, mate };
-        n.review = { best, line: last.pv, mark: null, drop: 0 };
-      } else {
-        n.review = { best, line: best ? [best] : [], mark: null, drop: 0 };
       }
+      const line = last && best && last.pv[0] === best ? last.pv : best ? [best] : [];
+      n.review = { best, line, mark: null, drop: 0 };
       ++run.index;
       onProgress(run.index, nodes.length);
       next();

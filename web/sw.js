@@ -20,14 +20,14 @@ self.addEventListener('activate', event => {
     .then(() => self.clients.claim()));
 });
 
-// The site's own files come from the cache (the page's address as index.html);
+// The site's own files come from the cache (a folder's address as index.html);
 // anything else goes to the network as usual.
 self.addEventListener('fetch', event => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
   event.respondWith(caches.open(CACHE).then(async cache => {
     const url = new URL(request.url);
-    const key = request.mode === 'navigate' ? new URL('./', location.href).href : url.origin + url.pathname;
+    const key = url.pathname.endsWith('/') ? new URL('./', location.href).href : url.origin + url.pathname;
     return (await cache.match(key)) ?? fetch(request);
   }));
 });
