@@ -551,8 +551,15 @@ async function multiPv(page, { positions }) {
       assert.doesNotThrow(() => chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] }), `${move} in ${line.pv}`);
     }
   }
-  const arrows = await arrowsDrawn(page);
-  assert.deepEqual(new Set(arrows), new Set(firsts.map(move => move.slice(0, 4))), 'an arrow for each line');
+  // The lines go on deepening: the arrows are compared with the lines shown at the same moment.
+  let arrows = [], lineFirsts = [];
+  for (let tries = 0; tries < 50; ++tries) {
+    await new Promise(resolve => setTimeout(resolve, 50));
+    lineFirsts = await page.$$eval('#lines .line', nodes => nodes.map(node => node.dataset.pv.split(' ')[0].slice(0, 4)));
+    arrows = await arrowsDrawn(page);
+    if (arrows.length === 3 && new Set(arrows).size === 3 && arrows.every(arrow => lineFirsts.includes(arrow))) break;
+  }
+  assert.deepEqual(new Set(arrows), new Set(lineFirsts), 'an arrow for each line');
   assert.notEqual(await page.$eval('#score-bar', node => node.dataset.white), undefined, 'the score bar');
   await shot(page, 'analysis');
   await page.click('#analyse');
@@ -590,7 +597,7 @@ async function phone(browser, url) {
         .filter(node => node.offsetParent !== null && !node.closest('[hidden]') && !node.closest('#promotion'))
         .map(node => ({ id: node.id || node.className || node.textContent.trim(), height: node.getBoundingClientRect().height,
                         width: node.getBoundingClientRect().width }));
-      return { scrollWidth: document.documentElement.scrollWidth, board, inside, targets,
+      return { scrollWidth: document.documentElement.scrollWidth, board: { width: board.width, height: board.height }, inside, targets,
                movesTop: document.getElementById('moves').getBoundingClientRect().top };
     });
     assert.ok(layout.scrollWidth <= width, `no sideways scroll at ${width}x${height}: ${layout.scrollWidth}`);
