@@ -71,8 +71,8 @@ export function drawMoves(root, final, current, onPick) {
     for (const other of at.children.slice(1)) {
       const block = make('div', 'variation');
       variation(at, other, block, 1);
+      block.dataset.full = '1';  // Black's answer in the main line opens a row of its own
       rows.push(block);
-      rows.at(-2).dataset.full = '1';
     }
     at = child;
   }
@@ -89,8 +89,13 @@ export function drawMoves(root, final, current, onPick) {
     const button = event.target.closest('button.move');
     if (button) onPick(nodes[Number(button.dataset.node)]);
   };
+  // The move shown kept in sight inside the list, without scrolling the page.
   const shown = box.querySelector('.current');
-  if (shown) shown.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  if (shown) {
+    const [list, item] = [box.getBoundingClientRect(), shown.getBoundingClientRect()];
+    if (item.top < list.top || item.bottom > list.bottom) box.scrollTop += item.top - list.top - list.height / 2;
+    if (item.left < list.left || item.right > list.right) box.scrollLeft += item.left - list.left - list.width / 2;
+  }
 }
 
 // The engine's lines: [{ depth, score, pv }] from the position fen.
