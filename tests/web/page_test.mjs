@@ -7,6 +7,7 @@
 //     shown is the one of the move played; a reload continues it with its
 //     clocks; a draw offer answered by the engine's own score; resignation and
 //     the PGN with its tags, scores and clocks;
+//     bad typed moves and FENs refused, English, the person as Black;
 //  2. flags falling (a win, and a draw when the other side cannot mate);
 //  3. the promotion chooser: cancelled by Esc and by a click beside it, closed
 //     by a new position, and an under-promotion; castling by dragging the king
@@ -303,6 +304,47 @@ async function playGame(page, url, downloads) {
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('Resultado'));
   assert.deepEqual(await mainMoves(page), chess.history(), 'the finished game after a reload');
   assert.equal(await page.$$eval('#recent li', nodes => nodes.length), 1, 'the last games');
+}
+
+// 1b. Bad input leaves the game as it was; English; the person as Black on the turned board.
+async function badInputAndBlack(page, url) {
+  await freshPage(page, url);
+  const bad = [
+    ['#move-input', 'Ke9', t('bad_move', 'Ke9')],
+    ['#move-input', 'e2e5', t('bad_move', 'e2e5')],
+    ['#fen-input', 'not a position', t('bad_fen', t('fen_not_a_position'))],
+    ['#fen-input', '4k3/8/8/8/8/8/4R3/4K3 w - - 0 1', t('bad_fen', t('fen_side_in_check'))],
+    ['#fen-input', '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1', t('bad_fen', t('fen_game_over'))],
+  ];
+  for (const [input, typed, message] of bad) {
+    await submit(page, input, typed);
+    await page.waitForFunction(() => !document.getElementById('message').hidden);
+    assert.equal(await text(page, '#message'), message, `the message for ${typed}`);
+    assert.deepEqual(await mainMoves(page), [], `the moves after ${typed}`);
+    await expectBoard(page, new Chess(), `after ${typed}`);
+  }
+  await page.click('#language');
+  strings.setLanguage('en');
+  try {
+    assert.equal(await text(page, '#language'), 'Español');
+    assert.equal(await text(page, '#status'), t('status_your_move', t('white')));
+    await newGame(page, { side: 'black', level: 'elo-1000', clock: 'none' });
+    await waitForTurn(page, 1);
+    assert.equal(await page.$eval('.cg-wrap', node => node.classList.contains('orientation-black')), true, 'the board turned');
+    const chess = new Chess();
+    chess.move((await mainMoves(page))[0]);
+    const move = chooseMove(chess);
+    await clickSquare(page, move.from, 'black');
+    await clickSquare(page, move.to, 'black');
+    chess.move(move);
+    await waitForTurn(page, 3);
+    chess.move((await mainMoves(page))[2]);
+    await expectBoard(page, chess, 'with the person as black');
+    await shot(page, 'english-black');
+  } finally {
+    await page.click('#language');
+    strings.setLanguage('es');
+  }
 }
 
 // 2. Flags: the clock of the person set low in the kept game, then a reload.
@@ -682,6 +724,7 @@ try {
   assert.deepEqual(strings.keysOf('en'), strings.keysOf('es'), 'one text per key in each language');
 
   await playGame(page, url, downloads);
+  await badInputAndBlack(page, url);
   await flags(page, url);
   await chooserAndCastling(page, url);
   const imported = await importedGame(page, url, downloads);
