@@ -5,8 +5,8 @@
 # posts (platform/wasm/page_input.js), its standard output the lines it gets back.
 # The bench and perft become programs for node (tavrena-bench.js, tavrena-perft.js)
 # built from the same objects with the same link, so the bench under node measures
-# the code the browser runs. The page (web/) is copied beside the engine with the
-# pinned npm files it loads, so the build folder is the whole static site.
+# the code the browser runs. The page (web/) is put together with the engine and the
+# pinned npm files it loads into BUILD/site, the whole static site and nothing else.
 
 # Every program: input through asynchronous imports (Asyncify unwinds the
 # engine's stack around them; the deepest searches need a larger buffer than
@@ -59,15 +59,19 @@ add_custom_command(
   COMMENT "Copying the page's npm files to vendor/"
   VERBATIM)
 
-# The page's own files, as they are.
+# The site: the page's files, the engine and the vendored npm files, in
+# BUILD/site and nothing else (tools/web-site.mjs), with the service worker's
+# list of files and the version that makes a new build replace the cached one.
+find_program(TAVRENA_NODE NAMES node nodejs REQUIRED)
 file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
-     ${CMAKE_SOURCE_DIR}/web/*.css)
-set(page_files)
-foreach(source ${page_sources})
-  get_filename_component(name ${source} NAME)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_BINARY_DIR}/${name}
-                     DEPENDS ${source} VERBATIM)
-  list(APPEND page_files ${CMAKE_BINARY_DIR}/${name})
-endforeach()
-add_custom_target(tavrena_page ALL DEPENDS ${page_files} ${vendor_stamp})
+     ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/*.svg ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+set(site_stamp ${CMAKE_BINARY_DIR}/site/sw.js)
+add_custom_command(
+  OUTPUT ${site_stamp}
+  COMMAND ${TAVRENA_NODE} ${CMAKE_SOURCE_DIR}/tools/web-site.mjs ${CMAKE_SOURCE_DIR}/web ${CMAKE_BINARY_DIR}
+          ${CMAKE_BINARY_DIR}/site
+  DEPENDS ${page_sources} ${vendor_stamp} tavrena_program $<TARGET_FILE:tavrena_program>
+          ${CMAKE_SOURCE_DIR}/tools/web-site.mjs
+  COMMENT "Assembling the site in site/"
+  VERBATIM)
+add_custom_target(tavrena_page ALL DEPENDS ${site_stamp})

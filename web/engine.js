@@ -13,14 +13,18 @@ const state = {
   options: new Map(),  // the UCI options sent so far, by name
 };
 
-// The parts of an info line the page shows: depth, score (cp or mate, from the
-// side to move's view), nodes, nps and the principal variation in coordinates.
-function parseInfo(line) {
-  const words = line.split(' ');
-  const info = { depth: 0, score: null, mate: null, nodes: 0, nps: 0, pv: [] };
+// The parts of an info line the page shows: depth, rank among the lines
+// (multipv, 1 when alone), score (cp or mate, from the side to move's view),
+// whether the score is only a bound, nodes, nps and the principal variation in
+// coordinates.
+export function parseInfo(line) {
+  const words = line.trim().split(/\s+/);
+  const info = { depth: 0, multipv: 1, score: null, mate: null, bound: false, nodes: 0, nps: 0, pv: [] };
   for (let i = 1; i < words.length; ++i) {
     const word = words[i];
     if (word === 'depth') info.depth = Number(words[++i]);
+    else if (word === 'multipv') info.multipv = Number(words[++i]);
+    else if (word === 'upperbound' || word === 'lowerbound') info.bound = true;
     else if (word === 'nodes') info.nodes = Number(words[++i]);
     else if (word === 'nps') info.nps = Number(words[++i]);
     else if (word === 'score') {
@@ -58,7 +62,8 @@ function onLine(line, greeted) {
   } else if (line.startsWith('bestmove ')) {
     const search = state.running;
     state.running = null;
-    if (search && !search.cancelled) search.onBestMove(line.split(' ')[1]);
+    const move = line.split(/\s+/)[1];
+    if (search && !search.cancelled) search.onBestMove(move === '(none)' || move === '0000' ? null : move);
     if (state.waiting) {
       const next = state.waiting;
       state.waiting = null;
@@ -87,8 +92,9 @@ export function setOption(name, value) {
 }
 
 // Searches the position reached from start ("startpos" or "fen FEN") by moves
-// (coordinates) with the UCI go arguments go ("movetime 1000", "infinite"). onInfo(info) hears each new line,
-// onBestMove(move) the answer, unless another search or cancel came first.
+// (coordinates) with the UCI go arguments go ("movetime 1000", "infinite").
+// onInfo(info) hears each new line, onBestMove(move) the answer (null when the
+// position has no move), unless another search or cancel came first.
 export function search(request, onInfo, onBestMove) {
   const next = { request, onInfo, onBestMove, cancelled: false };
   if (state.running) {
