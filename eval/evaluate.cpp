@@ -294,9 +294,12 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta) {
         return x;
     }
 
-    // 5. The cache.
+    // 5. The cache, for the terms only: the network's score, brought up to date
+    //    from its parent's accumulator, costs less than a probe that misses, and
+    //    a hit would leave the accumulators of the line behind for the moves
+    //    below (they would be summed afresh).
     const EvalCacheEntry& cached = eval_cache[cache_index()];
-    if (cached.key_low == static_cast<std::uint32_t>(pos.hash_key) &&
+    if (!network_on && cached.key_low == static_cast<std::uint32_t>(pos.hash_key) &&
         cached.key_high == static_cast<std::uint32_t>(pos.hash_key >> 32) && cached.side == side &&
         cached.score != EVAL_EMPTY) {
         ++eval_cache_hits;
@@ -310,12 +313,12 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta) {
         if (handled) return score;
     }
 
-    // The trained network instead of the terms, when a level or the user asks for it.
+    // The trained network instead of the terms, when a level or the user asks
+    // for it; its scores stay out of the cache.
     if (network_on) {
         std::int32_t score = network_score();
         const std::int32_t f = pos.fifty_move_counter;
         if (f >= 81 && f <= 99) score = score * (101 - f) / 20;
-        eval_cache_store(score);
         return score;
     }
 

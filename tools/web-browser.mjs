@@ -54,16 +54,19 @@ export async function launchChromium(build) {
 }
 
 // Runs BUILD/tavrena-bench.js (served at url) in a worker of page at depth (''
-// for its default) and resolves with its totals: { nodes, nps, ms }.
-export function benchInWorker(page, url, depth) {
-  return page.evaluate((base, depth) => new Promise((resolve, reject) => {
-    const script = `self.Module = { arguments: ${JSON.stringify(depth ? [String(depth)] : [])},
+// for its default), after the words of options (['--network']), and resolves
+// with its totals: { nodes, nps, ms, network } (network: its "Network:" line).
+export function benchInWorker(page, url, depth, options = []) {
+  return page.evaluate((base, depth, options) => new Promise((resolve, reject) => {
+    const words = [...options, ...(depth ? [String(depth)] : [])];
+    const script = `self.Module = { arguments: ${JSON.stringify(words)},
                     print: line => postMessage(line), locateFile: name => new URL(name, ${JSON.stringify(base)}).href };
                     importScripts(new URL('tavrena-bench.js', ${JSON.stringify(base)}).href);`;
     const worker = new Worker(URL.createObjectURL(new Blob([script], { type: 'text/javascript' })));
     const totals = {};
     worker.onerror = event => reject(new Error(event.message));
     worker.onmessage = ({ data }) => {
+      if (String(data).startsWith('Network: ')) totals.network = String(data).slice(9);
       const match = /^(Nodes searched|Nodes\/second|Time \(ms\)): (\d+)/.exec(data);
       if (!match) return;
       totals[{ 'Nodes searched': 'nodes', 'Nodes/second': 'nps', 'Time (ms)': 'ms' }[match[1]]] = Number(match[2]);
@@ -72,5 +75,5 @@ export function benchInWorker(page, url, depth) {
         resolve(totals);
       }
     };
-  }), url, depth);
+  }), url, depth, options);
 }
