@@ -160,8 +160,11 @@ AVX2_ATTRIBUTE std::int32_t avx2_squared(const std::int16_t* m, const std::int16
 // ---------------------------------------------------------------------------
 // WebAssembly's 128-bit vectors: the same lanes as SSE2.
 // ---------------------------------------------------------------------------
-void wasm_update(std::int16_t* dst, const std::int16_t* src, const std::int16_t* const* add, int adds,
-                 const std::int16_t* const* sub, int subs, int hidden) {
+// The loop with the counts of rows fixed: a quiet move adds one row and takes
+// one away, a capture takes two, a castling moves two men.
+template <int adds, int subs>
+void wasm_update_fixed(std::int16_t* dst, const std::int16_t* src, const std::int16_t* const* add,
+                       const std::int16_t* const* sub, int hidden) {
     for (int j = 0; j < hidden; j += 8) {
         v128_t v = wasm_v128_load(src + j);
         for (int r = 0; r < adds; ++r) v = wasm_i16x8_add(v, wasm_v128_load(add[r] + j));
@@ -170,6 +173,17 @@ void wasm_update(std::int16_t* dst, const std::int16_t* src, const std::int16_t*
     }
 }
 
+void wasm_update(std::int16_t* dst, const std::int16_t* src, const std::int16_t* const* add, int adds,
+                 const std::int16_t* const* sub, int subs, int hidden) {
+    if (adds == 1 && subs == 1) return wasm_update_fixed<1, 1>(dst, src, add, sub, hidden);
+    if (adds == 1 && subs == 2) return wasm_update_fixed<1, 2>(dst, src, add, sub, hidden);
+    for (int j = 0; j < hidden; j += 8) {
+        v128_t v = wasm_v128_load(src + j);
+        for (int r = 0; r < adds; ++r) v = wasm_i16x8_add(v, wasm_v128_load(add[r] + j));
+        for (int r = 0; r < subs; ++r) v = wasm_i16x8_sub(v, wasm_v128_load(sub[r] + j));
+        wasm_v128_store(dst + j, v);
+    }
+}
 
 template <bool squared>
 std::int32_t wasm_output(const std::int16_t* mover, const std::int16_t* other, const std::int16_t* weights,
