@@ -29,6 +29,31 @@ int reported_score_cp(const std::string& output) {
     return score;
 }
 
+int reported_xboard_score_cp(const std::string& output) {
+    int score = ADJUDICATION_NO_SCORE;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string word[4];
+        if (!(in >> word[0] >> word[1] >> word[2] >> word[3])) continue;
+        long value[4] = {};
+        bool numbers = true;
+        for (int i = 0; i < 4 && numbers; ++i) {
+            char* end = nullptr;
+            value[i] = std::strtol(word[i].c_str(), &end, 10);
+            // The ply may carry a mark (12. or 12&); the others are bare.
+            const bool marked = i == 0 && end[0] != '\0' && end[1] == '\0' && (*end == '.' || *end == '&');
+            numbers = end != word[i].c_str() && (*end == '\0' || marked) && (word[i][0] != '-' || i == 1);
+        }
+        if (!numbers) continue;
+        const long x = value[1];
+        score = static_cast<int>(x < -ADJUDICATION_MATE_CP  ? -ADJUDICATION_MATE_CP
+                                 : x > ADJUDICATION_MATE_CP ? ADJUDICATION_MATE_CP
+                                                            : x);
+    }
+    return score;
+}
+
 const char* adjudication_after_move(AdjudicationStreaks& s, const AdjudicationRules& rules, int mover,
                                     int score_cp, int plies_played, const char** reason) {
     // 1. The runs of the engine that moved; the score turned to White's side.

@@ -32,6 +32,12 @@ struct AdjudicationStreaks {
 // (X <= 0) -ADJUDICATION_MATE_CP.
 int reported_score_cp(const std::string& output);
 
+// The same for an xboard engine's thinking lines ("ply score time nodes pv", the
+// first four whole numbers; a trailing mark after the ply is allowed): the score
+// of the last one, from the engine's side. Its mates are large scores (xboard
+// asks for 100000 + N), kept within ADJUDICATION_MATE_CP.
+int reported_xboard_score_cp(const std::string& output);
+
 // Counts the move just played by the engine of colour mover (0 White, 1 Black)
 // with its score (from its side), plies_played after it from the start position.
 // Returns "1-0", "0-1" or "1/2-1/2" when the game is to end, else nullptr; the

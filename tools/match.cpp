@@ -1,7 +1,11 @@
-// tools/match.cpp: a referee that plays games between two UCI engines.
+// tools/match.cpp: a referee that plays games between two engines, each speaking
+// UCI or xboard.
 //
 //   tavrena-match --first CMD --second CMD --openings FILE [options]
-//     --first-option NAME=VALUE    a setoption for the first engine (repeatable)
+//     --first-protocol uci|xboard  the protocol the first engine speaks (uci)
+//     --second-protocol uci|xboard the same for the second
+//     --first-option NAME=VALUE    a setoption for the first engine, or for an
+//                                  xboard engine "option NAME=VALUE" (repeatable)
 //     --second-option NAME=VALUE   the same for the second
 //     --tc BASE+INC                seconds on each clock and added per move (10+0.1)
 //     --from N --count N           the openings used: lines N.. of the file, count of them
@@ -31,6 +35,20 @@
 // are off unless asked for; an engine's score for a move is the one of its last
 // "info ... score cp X" or "score mate X" line before its bestmove (a mate is
 // beyond any margin), and a move without one breaks that engine's run.
+//
+// An xboard engine (protocol 2, or 1 when no "feature ... done=1" comes within
+// 2 s) is told "xboard", "protover 2", has each feature accepted (but san=1,
+// since the referee speaks coordinates), then gets its options, "new", "easy"
+// (no pondering), "post" (its thinking lines "ply score time nodes pv" give its
+// score for the adjudications), "level 0 MIN:SEC INC" and "force". Before its
+// first move it is sent the moves so far and "time N", "otim N" (its clock and
+// the other's, in centiseconds) and "go"; after that "time", "otim" and the
+// other engine's move set it thinking. Its "move X" lines are its moves, with
+// "usermove X" for the moves it is sent when it asked for feature usermove=1;
+// "resign" loses the game, "Illegal move" (a move it was sent refused) is its
+// fault, and result claims are let pass: the referee's board decides. Debian's
+// phalanx is started as "/usr/games/phalanx -l-" (learning off, so that
+// concurrent games share no file), fairymax as "/usr/games/fairymax".
 //
 // It prints a line for each game as it ends (so with --concurrency the numbers
 // may come out of order) and then the first engine's tally:
@@ -75,12 +93,14 @@
 #include "tests/support/engine_process.h"
 #include "tools/adjudication.h"
 #include "tools/sprt.h"
+#include "tools/xboard_engine.h"
 
 namespace {
 
 struct Settings {
     std::string command[2];               // the first and the second engine
     std::vector<std::string> options[2];  // NAME=VALUE
+    bool xboard[2] = {false, false};      // the engine speaks xboard, not UCI
     std::string openings_file, games_file;
     long long base_ms = 10000, increment_ms = 100;
     int from = 0, count = 1000000, max_plies = 400;
@@ -111,6 +131,10 @@ struct Player {
     EngineProcess process;
     std::size_t read_at = 0;
     long long clock_ms = 0, used_ms = 0, longest_ms = 0;
+    // An xboard engine: the features it asked for, whether "go" has been sent,
+    // and how many of the game's moves it knows.
+    bool xboard = false, usermove = false, time_commands = true, going = false;
+    std::size_t moves_known = 0;
 };
 
 // The next whole line of output, within timeout_ms; false at a timeout or the end.
@@ -131,10 +155,40 @@ bool wait_line(Player& p, const char* word, std::string& line, long long timeout
     return false;
 }
 
+// The xboard handshake up to "force": features, options, the clock; true once
+// the engine has answered its ping, or at once when it takes none.
+bool start_xboard_player(Player& p, const Settings& s, int which) {
+    p.xboard = true;
+    send(p.process, "xboard\nprotover 2\n");
+    bool ping = false;
+    std::string line;
+    // A version 1 engine says nothing of features: 2 s of silence end the wait;
+    // "done=0" asks for more time, which is granted up to 10 s.
+    for (long long until = clock_ms() + 2000; next_line(p, line, until - clock_ms());) {
+        bool done = false;
+        for (const XboardFeature& f : xboard_features(line)) {
+            const bool refused = f.name == "san" && f.value == "1";
+            send(p.process, (refused ? "rejected " : "accepted ") + f.name + "\n");
+            if (f.name == "usermove") p.usermove = f.value == "1";
+            if (f.name == "time") p.time_commands = f.value == "1";
+            if (f.name == "ping") ping = f.value == "1";
+            if (f.name == "done" && f.value == "0") until = clock_ms() + 10000;
+            done = done || (f.name == "done" && f.value == "1");
+        }
+        if (done) break;
+    }
+    for (const std::string& option : s.options[which]) send(p.process, "option " + option + "\n");
+    send(p.process, "new\neasy\npost\n" + xboard_level(s.base_ms, s.increment_ms) + "force\n");
+    if (!ping) return p.process.from_engine >= 0;
+    send(p.process, "ping 1\n");
+    return wait_line(p, "pong", line, 10000);
+}
+
 bool start_player(Player& p, const Settings& s, int which) {
     p.process = start_program(words_of(s.command[which]));
     worker_engine_pid[which] = p.process.pid;
     if (p.process.pid <= 0) return false;
+    if (s.xboard[which]) return start_xboard_player(p, s, which);
     std::string line;
     send(p.process, "uci\n");
     if (!wait_line(p, "uciok", line, 10000)) return false;
@@ -230,6 +284,62 @@ const char* game_end(const char** reason) {
 }
 
 // ---------------------------------------------------------------------------
+// One move asked of an engine.
+// ---------------------------------------------------------------------------
+// What came back: the move, or why there is none.
+enum Answer { ANSWER_MOVE, ANSWER_SILENT, ANSWER_RESIGN, ANSWER_REFUSED };
+
+// Sends p what it needs to start thinking on the game's moves (from the start
+// position): a UCI engine the position and "go" with both clocks, an xboard
+// engine the clocks and the moves it does not know yet, then "go" on its first
+// move. white_ms and black_ms are the clocks of the colours.
+void ask_for_move(Player& p, const std::vector<std::string>& moves, long long white_ms, long long black_ms,
+                  long long increment_ms) {
+    if (!p.xboard) {
+        std::string line = "position startpos";
+        for (std::size_t i = 0; i < moves.size(); ++i) line += (i == 0 ? " moves " : " ") + moves[i];
+        send(p.process, line + "\ngo wtime " + std::to_string(white_ms) + " btime " + std::to_string(black_ms) +
+                            " winc " + std::to_string(increment_ms) + " binc " + std::to_string(increment_ms) + "\n");
+        return;
+    }
+    const bool white = moves.size() % 2 == 0;
+    std::string clocks;
+    if (p.time_commands)
+        clocks = "time " + std::to_string((white ? white_ms : black_ms) / 10) + "\notim " +
+                 std::to_string((white ? black_ms : white_ms) / 10) + "\n";
+    std::string known;
+    for (; p.moves_known < moves.size(); ++p.moves_known)
+        known += (p.usermove ? "usermove " : "") + moves[p.moves_known] + "\n";
+    // In force mode the moves only set up the board, so the clocks may follow;
+    // once it plays, the other's move starts its thinking and the clocks go first.
+    send(p.process, p.going ? clocks + known : known + clocks + "go\n");
+    p.going = true;
+    p.moves_known = moves.size() + 1;  // its own reply, which it knows
+}
+
+// Waits up to timeout_ms for p's move, white_to_move telling whose it is; the
+// move in move.
+Answer read_move(Player& p, bool white_to_move, long long timeout_ms, std::string& move) {
+    const long long until = clock_ms() + timeout_ms;
+    std::string line;
+    while (next_line(p, line, until - clock_ms())) {
+        if (!p.xboard) {
+            const std::vector<std::string> words = words_of(line);
+            if (words.empty() || words[0] != "bestmove") continue;
+            move = words.size() > 1 ? words[1] : "";
+            return ANSWER_MOVE;
+        }
+        switch (xboard_reply(line, white_to_move, move)) {
+            case XBOARD_MOVE: return ANSWER_MOVE;
+            case XBOARD_RESIGN: return ANSWER_RESIGN;
+            case XBOARD_REFUSED: return ANSWER_REFUSED;
+            case XBOARD_OTHER: break;
+        }
+    }
+    return ANSWER_SILENT;
+}
+
+// ---------------------------------------------------------------------------
 // One game.
 // ---------------------------------------------------------------------------
 struct GameResult {
@@ -243,6 +353,7 @@ struct GameResult {
 GameResult play_game(const Settings& s, const std::vector<std::string>& opening, int first_side,
                      Player players[2]) {
     GameResult r{"1/2-1/2", "", false, 0, ""};
+    std::vector<std::string> moves = opening;  // the game's moves from the start position
     new_game();
     for (const std::string& m : opening) {
         if (!play_uci_move(m)) {
@@ -285,25 +396,25 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
         }
         const int mover = pos.side_to_move == WHITE ? white : 1 - white;
         Player& p = players[mover];
-        const long long w = players[white].clock_ms, b = players[1 - white].clock_ms;
-        send(p.process, "position startpos" + (r.moves.empty() ? std::string() : " moves " + r.moves) + "\n");
         const long long start = clock_ms();
-        const std::size_t said_from = p.read_at;  // this move's info lines start here
-        send(p.process, "go wtime " + std::to_string(w) + " btime " + std::to_string(b) + " winc " +
-                            std::to_string(s.increment_ms) + " binc " + std::to_string(s.increment_ms) + "\n");
-        std::string line;
+        const std::size_t said_from = p.read_at;  // this move's thinking lines start here
+        ask_for_move(p, moves, players[white].clock_ms, players[1 - white].clock_ms, s.increment_ms);
         // A reply later than the clock allows is late whenever it comes; a little
         // longer is waited so that the tally names the loss by time, not a silence.
-        const bool answered = wait_line(p, "bestmove", line, p.clock_ms + 2000);
+        std::string move;
+        const Answer answer = read_move(p, pos.side_to_move == WHITE, p.clock_ms + 2000, move);
         const long long spent = clock_ms() - start;
         p.used_ms += spent;
         if (spent > p.longest_ms) p.longest_ms = spent;
         const char* loss = pos.side_to_move == WHITE ? "0-1" : "1-0";
         const std::string who = mover == 0 ? "first" : "second";
-        if (!answered) {
+        if (answer != ANSWER_MOVE) {
             r.result = loss;
-            r.reason = who + (p.process.from_engine < 0 ? " engine ended" : " engine did not answer");
-            r.fault = true;
+            r.reason = answer == ANSWER_RESIGN    ? who + " resigned"
+                       : answer == ANSWER_REFUSED ? who + " engine refused a legal move"
+                       : p.process.from_engine < 0 ? who + " engine ended"
+                                                   : who + " engine did not answer";
+            r.fault = answer != ANSWER_RESIGN;
             break;
         }
         p.clock_ms -= spent;
@@ -314,8 +425,6 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
             break;
         }
         p.clock_ms += s.increment_ms;
-        const std::vector<std::string> words = words_of(line);
-        const std::string move = words.size() > 1 ? words[1] : "";
         if (!play_uci_move(move)) {
             r.result = loss;
             r.reason = who + " played an illegal move " + move;
@@ -323,8 +432,10 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
             break;
         }
         r.moves += (r.moves.empty() ? "" : " ") + move;
+        moves.push_back(move);
         ++r.plies;
-        const int score = reported_score_cp(p.process.output.substr(said_from, p.read_at - said_from));
+        const std::string said = p.process.output.substr(said_from, p.read_at - said_from);
+        const int score = p.xboard ? reported_xboard_score_cp(said) : reported_score_cp(said);
         adjudged = adjudication_after_move(streaks, s.adjudication, mover == white ? 0 : 1, score,
                                            static_cast<int>(opening.size()) + r.plies, &adjudged_reason);
     }
@@ -468,7 +579,8 @@ bool count_game(const Job& job, Tally& t, std::FILE* games) {
 int usage(const char* why) {
     std::fprintf(stderr, "tavrena-match: %s\n", why);
     std::fprintf(stderr, "usage: tavrena-match --first CMD --second CMD --openings FILE [--first-option N=V]...\n"
-                         "       [--second-option N=V]... [--tc BASE+INC] [--from N] [--count N]\n"
+                         "       [--second-option N=V]... [--first-protocol uci|xboard]\n"
+                         "       [--second-protocol uci|xboard] [--tc BASE+INC] [--from N] [--count N]\n"
                          "       [--max-plies N] [--games FILE] [--concurrency N]\n"
                          "       [--resign MOVES CP] [--draw FROM_MOVE MOVES CP] [--sprt ELO0 ELO1 [ALPHA BETA]]\n"
                          "(Elo is logistic: a difference d scores 1 / (1 + 10^(-d/400)))\n");
@@ -532,6 +644,10 @@ bool read_settings(int argc, char** argv, Settings& s) {
         else if (word == "--second") s.command[1] = value;
         else if (word == "--first-option") s.options[0].push_back(value);
         else if (word == "--second-option") s.options[1].push_back(value);
+        else if (word == "--first-protocol" || word == "--second-protocol") {
+            if (value != "uci" && value != "xboard") return false;
+            s.xboard[word == "--first-protocol" ? 0 : 1] = value == "xboard";
+        }
         else if (word == "--openings") s.openings_file = value;
         else if (word == "--games") s.games_file = value;
         else if (word == "--from") s.from = std::atoi(value.c_str());
