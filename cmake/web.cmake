@@ -13,7 +13,7 @@
 # the default for the saved stack), a memory that grows, up to 2 GiB.
 set(TAVRENA_WEB_LINK
     --js-library=${CMAKE_SOURCE_DIR}/platform/wasm/page_input.js
-    -sASYNCIFY -sASYNCIFY_IMPORTS=[page_input_poll,page_input_read] -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_IMPORTS=[page_input_poll,page_input_read,page_input_wait] -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=2GB -sTOTAL_STACK=4MB)
 
 target_link_options(tavrena_program PRIVATE ${TAVRENA_WEB_LINK} -sENVIRONMENT=worker)

@@ -17,6 +17,10 @@ bool platform_input_pending();
 // 2: one character was read into *c; the caller must keep it for the next read.
 int platform_console_key(char* c);
 
+// Waits about ms milliseconds, less when standard input has something waiting
+// (in the browser the page's messages have their turn meanwhile).
+void platform_wait_ms(int ms);
+
 // Reads at most size bytes of standard input into buf, blocking until at least
 // one is there. Returns the count, 0 at end of input or on an error.
 int platform_read_input(char* buf, int size);

@@ -18,7 +18,9 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "platform/input_buffer.h"
 #include "platform/platform.h"
+#include "position/protocol.h"
 #include "search/search.h"
 
 bool strength_limited = false;
@@ -205,6 +207,34 @@ void order_by_scores() {
     }
 }
 
+// The moves a level weighed: those of the last whole iteration above its floor.
+int weighed_moves(std::int32_t floor) {
+    int count = 0;
+    for (int i = 0; i < root_move_count(); ++i)
+        if (scan_legal[i] && scanned[i].score > floor) ++count;
+    return count;
+}
+
+// A level's pause before it answers, as a person at that strength takes one:
+// a part of the move's budget from the clock, a fifth with one move to weigh
+// and up to seven tenths with six or more. The move is chosen before it, so the
+// pause changes nothing of the play, and the budget is what the clock allows.
+// Only a clock gives one: a fixed time, a depth, nodes, pondering and the
+// tools' quiet searches answer at once. Input that would end a search ends it.
+void pause_like_a_person(int weighed) {
+    if (fixed_move_time || pondering || search_quiet || search_time_ms >= NO_TIME_LIMIT_MS || weighed < 1) return;
+    const int extra = weighed - 1 < 5 ? weighed - 1 : 5;
+    const std::int64_t target = static_cast<std::int64_t>(search_time_ms) * (20 + 10 * extra) / 100;
+    for (std::int32_t elapsed; (elapsed = elapsed_ms()) < target;) {
+        const bool stops = uci_mode ? uci_input_stops_search()
+                           : xboard_mode ? xboard_input_stops_search()
+                                         : input_console_key_pending();
+        if (stops) return;
+        const std::int64_t left = target - elapsed;
+        platform_wait_ms(static_cast<int>(left < 20 ? left : 20));
+    }
+}
+
 // The choice among the near-best moves of the last whole iteration.
 int choose_move(std::int32_t best_index, std::int32_t floor, std::int32_t spread) {
     const std::int32_t best = scanned[best_index].score;
@@ -311,8 +341,10 @@ void strength_end_search(bool searched, std::int32_t* score) {
     uci_report_end();  // the closing line counts the scan's nodes and time too
     if (best_index < 0) return;  // not one whole iteration: think's move stands
 
-    // 5. The choice goes to the front of the root list, where think plays it.
+    // 5. The choice goes to the front of the root list, where think plays it,
+    //    after the level's pause.
     const int chosen = choose_move(best_index, floor, level.spread_cp);
+    pause_like_a_person(weighed_moves(floor));
     const Move played = root_move(chosen);
     for (int j = chosen; j > 0; --j) root_move(j) = root_move(j - 1);
     root_move(0) = played;

@@ -16,6 +16,14 @@ bool platform_input_pending() {
     return select(1, &readable, nullptr, nullptr, &no_wait) > 0 && FD_ISSET(0, &readable);
 }
 
+void platform_wait_ms(int ms) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(0, &readable);
+    timeval wait = {ms / 1000, (ms % 1000) * 1000};
+    select(1, &readable, nullptr, nullptr, &wait);
+}
+
 int platform_console_key(char* c) {
     // Non-canonical, unechoed and non-blocking just for this one read, so a single
     // key press is seen at once; then the terminal and the descriptor are put back

@@ -15,6 +15,9 @@ extern "C" {
 // page_input.js: the count of bytes the page has sent and nobody has read yet,
 // after giving the message queue a turn when the last turn is a while ago.
 int page_input_poll();
+// page_input.js: gives the message queue its turns for about ms milliseconds,
+// or until the page has sent something.
+void page_input_wait(int ms);
 // page_input.js: copies at most size bytes of the page's input into buf, waiting
 // until there is one; 0 when there is no page.
 int page_input_read(char* buf, int size);
@@ -25,5 +28,7 @@ bool platform_input_pending() { return page_input_poll() > 0; }
 // A line the page sends during a search stays in the queue for the next read,
 // like a key press in the console's buffer.
 int platform_console_key(char*) { return page_input_poll() > 0 ? 1 : 0; }
+
+void platform_wait_ms(int ms) { page_input_wait(ms); }
 
 int platform_read_input(char* buf, int size) { return page_input_read(buf, size); }

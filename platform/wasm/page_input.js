@@ -36,6 +36,23 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  page_input_wait__deps: ['$page_input_last_turn'],
+  page_input_wait__sig: 'vi',
+  page_input_wait: function (ms) {
+    const input = Module['pageInput'];
+    if (!input || (Asyncify.state === Asyncify.State.Normal && input.bytes.length > 0)) return;
+    return Asyncify.handleSleep(function (wakeUp) {
+      const done = function () {
+        clearTimeout(timer);
+        if (input.waiting === done) input.waiting = null;
+        page_input_last_turn = performance.now();
+        wakeUp();
+      };
+      const timer = setTimeout(done, ms);
+      if (!input.waiting) input.waiting = done;
+    });
+  },
+
   page_input_read__sig: 'iii',
   page_input_read: function (buf, size) {
     const input = Module['pageInput'];

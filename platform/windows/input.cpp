@@ -144,6 +144,10 @@ bool console_events_complete_line(const INPUT_RECORD* events, DWORD count) {
     return false;
 }
 
+// A pipe cannot be waited on with a time limit: the wait is a plain sleep, and
+// the caller looks at the input after it.
+void platform_wait_ms(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
 bool platform_input_pending() {
     if (!poll_ready) poll_setup();
     switch (input_kind) {

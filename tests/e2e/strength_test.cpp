@@ -3,6 +3,7 @@
 // like weaker players, not like random ones.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <set>
 #include <string>
@@ -168,6 +169,36 @@ TEST(Strength, TheSameSeedPlaysTheSameMoves) {
     bool differs = false;
     for (int seed = 6; seed <= 9 && !differs; ++seed) differs = moves_with(seed) != first;
     EXPECT_TRUE(differs);
+}
+
+// On a clock a level pauses before it answers, as a person does, for a part of
+// the move's budget; the move is chosen before the pause, so it is the move the
+// same seed plays without a clock. A stop during the pause answers at once.
+TEST(Strength, ALevelPausesOnAClockAndPlaysTheSameMoves) {
+    const std::string book_off = "setoption name OwnBook value false\n";
+    const char* positions[] = {"position startpos moves e2e4\n", "position startpos moves d2d4 g8f6\n",
+                               "position startpos moves e2e4 e7e5 g1f3\n"};
+    for (const char* p : positions) {
+        const std::string timed = level(1400, 3) + book_off + p;
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::string> on_clock = best_moves(uci_answers({}, timed + CLOCK, 1));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(on_clock, best_moves(uci_answers({}, timed + "go depth 60\n", 1))) << p;
+        EXPECT_GE(ms.count(), 200) << p << ": a 60 s clock gives a budget of seconds, and a pause of a fifth of it";
+    }
+    // Ten minutes on the clock: a pause of seconds, cut short by stop.
+    EngineProcess engine = start_engine();
+    send(engine, "uci\n" + level(1400, 3) + book_off + positions[0] + "go wtime 600000 btime 600000\n");
+    ASSERT_TRUE(wait_for(engine, "info depth 2 "));
+    const auto asked = std::chrono::steady_clock::now();
+    send(engine, "stop\n");
+    ASSERT_TRUE(wait_for(engine, "bestmove ", 5000));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count(),
+              3000);
+    EXPECT_EQ(best_moves(engine.output),
+              best_moves(uci_answers({}, level(1400, 3) + book_off + positions[0] + "go depth 60\n", 1)));
+    close_input(engine);
+    wait_exit(engine);
 }
 
 TEST(Strength, TheConsoleHoldsTheCommandLinesLevel) {

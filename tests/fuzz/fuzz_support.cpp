@@ -247,6 +247,9 @@ extern "C" void __wrap__Z19platform_table_freePv(void* block) {
 // bytes are left, or the end of input is there to be read, as select reports it.
 bool platform_input_pending() { return true; }
 
+// The input is all there: nothing to wait for.
+void platform_wait_ms(int) {}
+
 int platform_console_key(char* c) {
     if (input_read >= input.size()) return 0;
     *c = input[input_read++];
