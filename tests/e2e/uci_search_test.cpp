@@ -277,4 +277,31 @@ TEST(UciSearch, MultiPvRanksSeveralLines) {
     EXPECT_EQ(wait_exit(fresh), 1);
 }
 
+// Shredder-FEN in standard chess (UCI_Chess960 off): the file letters give the
+// rights KQkq give, and the en-passant square and the clocks after them count
+// (Black's castlings are blocked here, White's are not).
+TEST(UciSearch, ShredderFenInStandardChess) {
+    EngineProcess engine = uci_engine();
+    const std::string fen = "r2Nkb1r/1N6/1p1p4/3P1npp/P3ppP1/BQ1BP3/P4P1P/R3K2R b HAha g3 0 29";
+    for (const std::vector<std::string>& moves : std::vector<std::vector<std::string>>{
+             {"f4g3"}, {"f5e7", "e1g1"}, {"f5e7", "e1c1"}})
+        EXPECT_TRUE(pv_legal(engine, fen, moves)) << moves.back();
+    // Ninety-nine half-moves without a capture or a pawn move: the mate in two is
+    // a draw, as with KQ.
+    for (const char* castling : {"HA", "KQ"}) {
+        const std::string out =
+            search(engine, std::string("ucinewgame\nposition fen 6k1/8/8/8/8/8/8/R3K2R w ") + castling + " - 99 80",
+                   "go depth 6");
+        EXPECT_EQ(closing_line(out).score, "cp 0") << castling << "\n" << out;
+    }
+    // A file standard castling has no rook on is refused, not read past.
+    const std::size_t from = engine.output.size();
+    send(engine, "position fen r3k2r/8/8/8/8/8/8/R3K1R1 w G - 0 1\nisready\n");
+    ASSERT_TRUE(wait_for(engine, "readyok\n", 20000, from));
+    EXPECT_NE(engine.output.find("info string Illegal position, the last one stays", from), std::string::npos)
+        << engine.output.substr(from);
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
 }  // namespace
