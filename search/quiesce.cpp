@@ -63,12 +63,9 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
         const std::int32_t score = -quiesce(-beta, -best, depth + check - 1);
         unmake_move();
         if (score >= beta) {
-            // Fail-hard, beta whatever the capture scored: the capture's line is
-            // this node's only when it scored beta itself.
-            if (score == beta)
-                whole_pv_update(m);
-            else
-                whole_pv[pos.ply][0].from = 0;
+            // Fail-hard: beta whatever the capture scored, so the whole line
+            // ends here (a line the row holds was an earlier capture's).
+            whole_pv[pos.ply][0].from = 0;
             return beta;
         }
         if (score > best) {
