@@ -292,8 +292,11 @@ std::uint64_t polyglot_key();
 // history. Leaves the hash tables and every setting as they are.
 void setup_start_position();
 // Reads FEN text into the position: placement, side, castling rights, the
-// en-passant square and the material. Returns false when the position is not one
-// the engine can play from (pos is then half-written and must be set up again);
+// en-passant square and the material. The castling field may name rooks by file
+// (Shredder-FEN) in standard chess too: H, A, h, a are the corner rooks' rights.
+// Returns false when the position is not one the engine can play from, or the
+// castling field holds a character of no right (or, in standard chess, a file
+// other than a or h) (pos is then half-written and must be set up again);
 // *fifty gets the half-move clock of the text, 70 when it has none. Prints nothing.
 bool setup_read_fen(const char* fen, std::int32_t* fifty);
 // After setup_read_fen (or setup_start_position): minor pieces on their home

@@ -151,6 +151,24 @@ bool is_castling_letter_960(char ch) {
     return ch == 'K' || ch == 'Q' || ch == 'k' || ch == 'q' || (ch >= 'A' && ch <= 'H') || (ch >= 'a' && ch <= 'h');
 }
 
+// A standard castling right from one letter of the castling field: K or H (k,
+// h) the rook on h1 (h8), Q or A (q, a) the rook on a1 (a8), with the king on
+// e1 (e8). The file letters are the Chess960 way of writing the same rights,
+// which some interfaces use for every game. False for another file: standard
+// castling cannot move a rook from there.
+bool grant_castling_standard(char letter) {
+    const bool white = std::isupper(static_cast<unsigned char>(letter)) != 0;
+    const int side = white ? WHITE : BLACK;
+    const char name = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (name == 'K' || name == 'H')
+        grant_castling(white ? E1 : E8, white ? H1 : H8, side);
+    else if (name == 'Q' || name == 'A')
+        grant_castling(white ? E1 : E8, white ? A1 : A8, side);
+    else
+        return false;
+    return true;
+}
+
 // Steps over the character that ended a field, unless it ended the text.
 const char* next_field(const char* p) { return *p ? p + 1 : p; }
 
@@ -216,33 +234,28 @@ bool setup_read_fen(const char* fen, std::int32_t* fifty_out) {
     p = next_field(p);
 
     // 4-5. Castling: everything counts as moved, then each right granted by the
-    // field (with king and rook at home) clears its squares again.
+    // field (with king and rook at home) clears its squares again. A field that
+    // cannot be read (a letter of no right, a file standard castling has no
+    // rook on) makes the text no position: read on, the fields after it would
+    // be taken from the wrong place.
     pos.white_castled = pos.black_castled = 1;
     clear_moved_counts(1);
-    const bool legal = placement_ok && playable_position();
+    bool legal = placement_ok && playable_position();
     standard_castling_cells();
     if (chess960) {
         pos.castle_king_cell = {NO_CELL, NO_CELL};
         pos.castle_rook_cell = {{{NO_CELL, NO_CELL}, {NO_CELL, NO_CELL}}};
     }
-    for (; *p && chess960; ++p) {
-        if (is_castling_letter_960(*p)) {
-            if (legal) grant_castling_960(*p);
-        } else if (*p != '-') {
-            break;
-        }
-    }
-    for (; *p && !chess960; ++p) {
-        if (*p == 'K') {
-            if (legal) grant_castling(E1, H1, WHITE);
-        } else if (*p == 'Q') {
-            if (legal) grant_castling(E1, A1, WHITE);
-        } else if (*p == 'k') {
-            if (legal) grant_castling(E8, H8, BLACK);
-        } else if (*p == 'q') {
-            if (legal) grant_castling(E8, A8, BLACK);
-        } else if (*p != '-') {
-            break;
+    for (; *p && !std::isspace(static_cast<unsigned char>(*p)); ++p) {
+        if (*p == '-') continue;
+        if (!is_castling_letter_960(*p)) {
+            legal = false;
+        } else if (!legal) {
+            continue;
+        } else if (chess960) {
+            grant_castling_960(*p);
+        } else if (!grant_castling_standard(*p)) {
+            legal = false;
         }
     }
     fill_castling_paths();
@@ -306,6 +319,15 @@ void setup_fresh_history(std::int32_t fifty) {
 }
 
 bool setup_fen_is_chess960(const char* fen) {
+    // The castling field, after the placement and the side: a file letter is
+    // Chess960's way of naming a rook, whichever rules also read it.
+    const char* field = fen;
+    for (int skip = 0; skip < 2; ++skip) {
+        while (*field && !std::isspace(static_cast<unsigned char>(*field))) ++field;
+        field = next_field(field);
+    }
+    for (; *field && !std::isspace(static_cast<unsigned char>(*field)); ++field)
+        if ((*field >= 'A' && *field <= 'H') || (*field >= 'a' && *field <= 'h')) return true;
     const bool saved = chess960;
     std::int32_t fifty = 0;
     unsigned rights[2] = {0, 0};

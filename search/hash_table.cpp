@@ -49,6 +49,7 @@ bool set_hash_size_mib(std::int32_t mib) {
 void clear_hash_tables() {
     if (hash_table) std::memset(hash_table, 0, static_cast<std::size_t>(sizeof(HashEntry) * hash_entries));
     if (eval_cache) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+    pv_store_clear();
 }
 
 void free_hash_tables() {

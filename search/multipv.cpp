@@ -15,6 +15,7 @@ struct RankedLine {
     std::int32_t root_index;                  // in the root list as the iteration found it
     std::int32_t score;                       // exact
     std::array<ShortMove, MAX_PLY + 1> line;  // from the root, ended by from 0
+    std::array<ShortMove, MAX_PLY + 1> whole_line;  // the same in whole_pv
 };
 std::array<RankedLine, MULTI_PV_MAX> ranked;  // the lines so far, best first
 std::array<Move, MOVE_STACK_SIZE> reordered;  // the root list being put in its new order
@@ -39,6 +40,7 @@ void rank_line(int i, std::int32_t s, int& count, int wanted) {
     ranked[at].root_index = i;
     ranked[at].score = s;
     ranked[at].line = pv[0];
+    ranked[at].whole_line = whole_pv[0];
     if (count < wanted) ++count;
 }
 
@@ -87,9 +89,11 @@ bool multipv_iteration(std::int32_t depth, std::int32_t legal_moves, std::int32_
     reorder_root_list(count);
     for (int r = 0; r < count; ++r) {
         pv[0] = ranked[r].line;
+        whole_pv[0] = ranked[r].whole_line;
         if (iteration > 5 || uci_mode) print_thinking_line(iteration, ranked[r].score, BOUND_EXACT, r + 1);
     }
     pv[0] = ranked[0].line;
+    whole_pv[0] = ranked[0].whole_line;
     *best_score = ranked[0].score;
     return true;
 }

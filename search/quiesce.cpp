@@ -23,7 +23,7 @@ static std::int32_t absolute(std::int32_t piece) { return piece < 0 ? -piece : p
 std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, std::int32_t check_state) {
     // 1. Count the node; its line is empty until a move raises best.
     count_one(qnodes);
-    pv[pos.ply][0].from = 0;
+    pv_clear_row(pos.ply);
     if (pos.ply > sel_depth) sel_depth = pos.ply;
 
     // 2. Poll. nodes does not move inside the quiescence search, so every node
@@ -62,7 +62,12 @@ std::int32_t quiesce(std::int32_t alpha, std::int32_t beta, std::int32_t depth, 
         }
         const std::int32_t score = -quiesce(-beta, -best, depth + check - 1);
         unmake_move();
-        if (score >= beta) return beta;
+        if (score >= beta) {
+            // Fail-hard: beta whatever the capture scored, so the whole line
+            // ends here (a line the row holds was an earlier capture's).
+            whole_pv[pos.ply][0].from = 0;
+            return beta;
+        }
         if (score > best) {
             update_pv(m);
             best = score;

@@ -10,7 +10,7 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
     const std::int32_t alpha_in = alpha;
 
     // 1-3. An empty line; in check?; the hash move, for ordering only.
-    pv[pos.ply][0].from = 0;
+    pv_clear_row(pos.ply);
     ShortMove best_move{};
     const std::int32_t c = in_check(pos.side_to_move);
     std::int32_t bound;
@@ -56,12 +56,15 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
             if (score > alpha) {
                 update_history(m.from, m.to, depth / 2, false);
                 if (score >= beta) {
+                    if (score == beta) whole_pv_update(m);
                     update_killers(m.from, m.to, score, m.captured, m.promotion);
                     store_hash(score, alpha, beta, depth, best_move);
                     return score;
                 }
                 update_pv(m);
                 alpha = score;
+            } else if (score == alpha) {
+                whole_pv_update(m);
             }
         }
     }
@@ -70,5 +73,6 @@ std::int32_t search_reply(std::int32_t alpha, std::int32_t beta, std::int32_t de
     if (stop_search) return beta;
     if (k == 0) return c ? 1 - SCORE_MATE : 0;
     store_hash(best, alpha_in, beta, depth, best_move);
+    if (alpha_in < best && best < beta) pv_store_save();
     return best;
 }

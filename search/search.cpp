@@ -139,7 +139,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     const std::int32_t alpha_in = alpha, beta_in = beta;
 
     // 1-2. An empty line and no best move yet; are we in check?
-    pv[p][0].from = 0;
+    pv_clear_row(p);
     if (p > sel_depth) sel_depth = p;
     ShortMove best_move{};
     const std::int32_t c = check_state == 2 ? in_check(pos.side_to_move) : check_state;
@@ -176,7 +176,10 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
         if (hashed >= beta) return hashed;
         if (hashed > alpha) alpha = hashed;
     } else if (bound == BOUND_EXACT) {
-        if (alpha < hashed && hashed < beta) return hashed;
+        if (alpha < hashed && hashed < beta) {
+            pv_store_load();  // the line behind the score, for whole_pv
+            return hashed;
+        }
     }
     const std::int32_t loop_alpha = alpha;
 
@@ -222,6 +225,7 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
             const std::int32_t n = depth - 2 * null_move_reduction(depth, eval, beta);
             std::int32_t v = n < 2 ? -quiesce(-beta, -alpha, 0) : -search(-beta, -alpha, n, 0, 2);
             null_move_undo(undo);
+            whole_pv[p][0].from = 0;  // the pass's line, searched at this ply, is no line of this node
             if (v >= beta) {
                 ++null_successes;
                 if (v >= MATE_BOUND) v = beta;  // a mate found by passing proves nothing
@@ -315,12 +319,15 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
             if (score > alpha) {
                 update_history(m.from, m.to, depth, true);
                 if (score >= beta) {
+                    if (score == beta) whole_pv_update(m);
                     update_killers(m.from, m.to, score, m.captured, m.promotion);
                     store_hash(score, alpha, beta, depth, best_move);
                     return score;
                 }
                 update_pv(m);
                 alpha = score;
+            } else if (score == alpha) {
+                whole_pv_update(m);
             }
         }
     }
@@ -329,5 +336,6 @@ std::int32_t search(std::int32_t alpha, std::int32_t beta, std::int32_t depth, s
     if (stop_search) return beta;
     if (k == 0) return c ? p - SCORE_MATE : 0;
     store_hash(best, loop_alpha, beta, depth, best_move);
+    if (loop_alpha < best && best < beta) pv_store_save();  // exact: the table may hand out this score
     return best;
 }

@@ -54,7 +54,7 @@ void allocate_hash_tables();
 // for the size the table already has keeps it and its contents. Called between
 // searches, by the front ends.
 bool set_hash_size_mib(std::int32_t mib);
-void clear_hash_tables();  // every byte of both tables to 0
+void clear_hash_tables();  // every byte of both tables to 0, and no line in the store of lines
 void free_hash_tables();
 // Looks up the current position: sets bound to a bound code or BOUND_NONE, sets
 // hash_move, returns the score (meaningful unless BOUND_NONE). alpha and beta
@@ -148,8 +148,35 @@ extern ShortMove ponder_move;
 // only the depth limit does. Off for the programs.
 extern bool search_quiet;
 
-// The principal variation (pv, position/ordering_tables.h): row ply gets the new line.
-void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply
+// ---------------------------------------------------------------------------
+// The principal variation (principal_variation.cpp). pv (position/ordering_tables.h)
+// is the line the move generators order by: it ends where the search ended it,
+// at a table hit too. whole_pv is the same line carried on through those hits
+// with the line the table's score came from, as a UCI interface is shown it.
+// Each search node empties both rows of its ply as it starts (pv_clear_row).
+// ---------------------------------------------------------------------------
+// Row p: the best line from ply p, ended by from == 0; row 0 is the root's.
+extern std::array<std::array<ShortMove, MAX_PLY + 1>, MAX_PLY + 1> whole_pv;
+inline void pv_clear_row(int ply) {
+    pv[ply][0].from = 0;
+    whole_pv[ply][0].from = 0;
+}
+void update_pv(const Move& m);  // m (already taken back) + row ply + 1 into row ply, in both tables
+// The same in whole_pv only, for a move whose score is the bound of the node's
+// window: fail-soft, that score is the value the search gave the node (a
+// re-search above or below a bound is often answered exactly by the bound), so
+// its line is the node's line. The line a node returns with is then the one
+// its score came from; pv, and with it the move order, stays as it was.
+void whole_pv_update(const Move& m);
+// The lines of exact scores, kept apart from the transposition table so that
+// a full table does not lose them: a node that ends with an exact score saves
+// its whole line under the position's key (pv_store_save), and a node that
+// takes an exact score from the table takes the line saved for its position
+// into its whole_pv row (pv_store_load; an empty row when none is kept). One
+// slot per key, the newest line replacing the old. Neither changes the search.
+void pv_store_save();
+void pv_store_load();
+void pv_store_clear();  // every slot empty; clear_hash_tables calls it
 
 // Statistics of one search, reset by think and printed in its statistics block.
 extern std::int32_t nodes, qnodes;
@@ -251,7 +278,9 @@ std::int32_t search_root_move(int i, std::int32_t alpha, std::int32_t beta, std:
 void print_root_move(int index);
 // bound: BOUND_EXACT, or the kind of bound the score is (UCI marks it).
 // multipv_rank: the line's rank among several (1 the best), 0 when the search
-// ranks one line only.
+// ranks one line only. Once the search is stopped, UCI is told only a line
+// marked BOUND_LOWER (a bound proved before the stop); the other interfaces
+// get an empty line.
 void print_thinking_line(int depth, int score, int bound = BOUND_EXACT, int multipv_rank = 0);
 
 // Time control (time_control.cpp): true when the running search must stop.
@@ -336,14 +365,19 @@ bool uci_input_stops_search();
 void uci_report_begin();               // think, as a search starts: nothing to tell yet
 void uci_report_no_moves(bool mated);  // think: the root has no legal move
 void uci_report_end();                 // think: the search is over; its nodes and time are taken now
-// "info depth ... pv ..." for the line of pv row 0 with its score, marked as
+// "info depth ... pv ..." for the line of whole_pv row 0 with its score, marked as
 // the bound it is, with its rank among several lines (0: one line only). The
 // line of rank 0 or 1 is the one the closing line repeats.
 void uci_print_line(int depth, int score, int bound, int multipv_rank);
-// The UCI loop, right before bestmove: after a search, its last line again with
-// the totals of the whole search; for a root without a legal move "info depth
-// 0 score mate 0" (mated) or "info depth 0 score cp 0" (stalemate); nothing
-// after a book move or when no search ran.
+// A level of play chose another move than the best line's: the closing line
+// tells that move, its score at depth plies and the reply expected (from 0: none).
+void uci_report_choice(int depth, int score, const Move& m, const ShortMove& reply);
+// The UCI loop, right before bestmove (best_root_move): after a search, its
+// last line again with the totals of the whole search, or when that line does
+// not begin with the move to be played (or no line was whole), that move
+// unscored; for a root without a legal move "info depth 0 score mate 0"
+// (mated) or "info depth 0 score cp 0" (stalemate); nothing after a book move
+// or when no search ran.
 void uci_print_closing_line();
 // The score as a UCI interface reads it, appended to text (size bytes with its
 // NUL): " score mate N" (N moves, negative when the side to move is mated), "
@@ -360,9 +394,9 @@ void uci_score_text(int score, const ShortMove* line, char* text, int size);
 // ply 0 with its legal_moves legal moves: the root moves are searched so that
 // the best min(multi_pv, legal_moves) of them have exact scores. Those then
 // stand first in the root list, best first, the others after them in their old
-// order; pv row 0 holds the best one's line, and each line has been printed
+// order; pv and whole_pv row 0 hold the best one's line, and each line has been printed
 // (print_thinking_line with its rank). Returns false when the search was
-// stopped: the list and pv row 0 are then as they were. *best_score: the best
+// stopped: the list and both rows 0 are then as they were. *best_score: the best
 // score; *leader_changed: whether another move than before leads the list.
 bool multipv_iteration(std::int32_t depth, std::int32_t legal_moves, std::int32_t* best_score,
                        bool* leader_changed);

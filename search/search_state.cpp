@@ -1,5 +1,5 @@
 // search/search_state.cpp: the settings of the next search, the state of the
-// running one, the principal variation and the search statistics.
+// running one and the search statistics.
 #include "search/search.h"
 
 std::int32_t search_time_ms = 20000;
@@ -34,24 +34,3 @@ std::int32_t razor_count, static_null_count, null_tries, null_successes;
 std::int32_t futility_count, lmr_count, check_extension_count, extension_count;
 
 bool search_quiet = false;
-
-void update_pv(const Move& m) {
-    const int p = pos.ply;
-    auto& row = pv[p];
-    const std::int32_t piece = pos.board[m.from];
-    row[0] = ShortMove{};
-    row[0].from = m.from;
-    row[0].to = m.to;
-    row[0].capture_flag = static_cast<std::int8_t>(m.captured);
-    row[0].piece_type = static_cast<std::int8_t>(piece < 0 ? -piece : piece);
-    row[0].promotion = static_cast<std::int8_t>(m.promotion);
-    // The child's line follows, its ending record included. A row has room for
-    // MAX_PLY moves and the ending record, so a line that would not fit is cut.
-    const auto& child = pv[p + 1];
-    int i = 0;
-    while (i < MAX_PLY - 1 && child[i].from != 0) {
-        row[i + 1] = child[i];
-        ++i;
-    }
-    row[i + 1] = ShortMove{};
-}

@@ -322,7 +322,7 @@ void strength_end_search(bool searched, std::int32_t* score) {
 
     // 4. Deeper and deeper while the budget and the clock allow; a stopped
     //    iteration is dropped.
-    std::int32_t best_index = -1, floor = -SCORE_INFINITE;
+    std::int32_t best_index = -1, floor = -SCORE_INFINITE, whole_depth = 0;
     for (std::int32_t d = 2; d <= last_depth; ++d) {
         if (d > 2 && total_nodes() * 3 > budget) break;                      // the next would overrun it
         if (d > 2 && !pondering && elapsed_ms() >= search_time_ms * 6LL / 10) break;
@@ -333,6 +333,7 @@ void strength_end_search(bool searched, std::int32_t* score) {
         scanned = scanning;
         best_index = index;
         floor = iteration_floor;
+        whole_depth = d;
         order_by_scores();
         print_thinking_line(d, scanned[best_index].score);
     }
@@ -350,4 +351,6 @@ void strength_end_search(bool searched, std::int32_t* score) {
     root_move(0) = played;
     *score = scanned[chosen].score;
     ponder_move = scanned[chosen].reply;
+    // The last line told was the best move's; a UCI interface is told the one played.
+    if (chosen != best_index) uci_report_choice(whole_depth, *score, played, ponder_move);
 }

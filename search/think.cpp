@@ -312,8 +312,10 @@ bool search_root(std::int32_t* final_score) {
                     update_pv(root_move(i));
                     remember_ponder_move();
                     // Below s the two searches disagree, and s2 is only the bound the re-search found.
-                    if (iteration > 5 || uci_mode)
-                        print_thinking_line(iteration, s2, s2 < s ? BOUND_UPPER : BOUND_EXACT);
+                    // A re-search cut short leaves s2 = s, the lower bound the null window proved,
+                    // and the move will be played: a UCI interface is told its line as that bound.
+                    const int bound = stop_search ? BOUND_LOWER : s2 < s ? BOUND_UPPER : BOUND_EXACT;
+                    if (iteration > 5 || uci_mode) print_thinking_line(iteration, s2, bound);
                     const Move leader = root_move(i);
                     for (int j = i; j > 0; --j) root_move(j) = root_move(j - 1);
                     root_move(0) = leader;
@@ -415,7 +417,8 @@ void print_root_move(int index) {
 void print_thinking_line(int depth, int score, int bound, int multipv_rank) {
     if (search_quiet) return;
     if (uci_mode) {
-        if (!stop_search) uci_print_line(depth, score, bound, multipv_rank);  // a stopped line's score means nothing
+        // A stopped line's score means nothing, unless it is the bound the line is marked with.
+        if (!stop_search || bound == BOUND_LOWER) uci_print_line(depth, score, bound, multipv_rank);
         return;
     }
     if (stop_search) {

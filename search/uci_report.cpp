@@ -136,10 +136,24 @@ void uci_print_line(int depth, int score, int bound, int multipv_rank) {
         report.score = score;
         report.bound = bound;
         int i = 0;
-        for (; i < MAX_PLY && pv[0][i].from != 0; ++i) report.line[i] = pv[0][i];
+        for (; i < MAX_PLY && whole_pv[0][i].from != 0; ++i) report.line[i] = whole_pv[0][i];
         report.line[i] = ShortMove{};
     }
-    print_info(depth, sel_depth, score, true, bound, multipv_rank, nodes_now(), elapsed_now(), pv[0].data());
+    print_info(depth, sel_depth, score, true, bound, multipv_rank, nodes_now(), elapsed_now(),
+               whole_pv[0].data());
+}
+
+void uci_report_choice(int depth, int score, const Move& m, const ShortMove& reply) {
+    report.line_reported = true;
+    report.depth = depth;
+    report.score = score;
+    report.bound = BOUND_EXACT;
+    report.line[0] = ShortMove{};
+    report.line[0].from = m.from;
+    report.line[0].to = m.to;
+    report.line[0].promotion = static_cast<std::int8_t>(m.promotion);
+    report.line[1] = reply;
+    report.line[2] = ShortMove{};
 }
 
 void uci_print_closing_line() {
@@ -156,16 +170,19 @@ void uci_print_closing_line() {
             break;
     }
     const int rank = multi_pv > 1 ? 1 : 0;
-    if (report.line_reported) {
+    const ShortMove& first = report.line[0];
+    if (report.line_reported && first.from == best_root_move.from && first.to == best_root_move.to &&
+        first.promotion == best_root_move.promotion) {
         print_info(report.depth, report.sel_depth, report.score, true, report.bound, rank, report.nodes,
                    report.elapsed_ms, report.line.data());
         return;
     }
-    // Stopped before any line was whole: the move to be played, unscored.
+    // Stopped before any line was whole, or the last line is not the move's:
+    // the move to be played, unscored, so that the line begins with the bestmove.
     std::array<ShortMove, 2> line{};
     line[0].from = best_root_move.from;
     line[0].to = best_root_move.to;
     line[0].promotion = static_cast<std::int8_t>(best_root_move.promotion);
-    print_info(0, report.sel_depth, 0, false, BOUND_EXACT, rank, report.nodes, report.elapsed_ms,
-               line.data());
+    print_info(report.line_reported ? report.depth : 0, report.sel_depth, 0, false, BOUND_EXACT, rank,
+               report.nodes, report.elapsed_ms, line.data());
 }

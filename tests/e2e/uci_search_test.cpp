@@ -277,4 +277,98 @@ TEST(UciSearch, MultiPvRanksSeveralLines) {
     EXPECT_EQ(wait_exit(fresh), 1);
 }
 
+// Lines of at least eight moves from depth 8 on, in a search whose table
+// (1 MiB, 32768 slots) is full from depth 10: the line as the search's own
+// table of lines cut it, at re-searches answered by their bound and at table
+// hits, had one or two moves at depths 8, 10 and 11 here. Every line is legal.
+TEST(UciSearch, TheWholeLineHoweverFullTheTable) {
+    const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8";
+    EngineProcess engine = uci_engine();
+    send(engine, "setoption name Hash value 1\n");
+    const std::string out = search(engine, "ucinewgame\nposition fen " + fen, "go depth 12");
+    EXPECT_EQ(closing_line(out).depth, 12) << out;
+    std::smatch full;
+    ASSERT_TRUE(std::regex_search(out, full, std::regex("hashfull ([0-9]+) pv[^\n]*\nbestmove"))) << out;
+    EXPECT_GE(std::stoi(full[1]), 900) << out;
+    for (const Info& info : info_lines(out)) {
+        if (info.depth >= 8) EXPECT_GE(info.pv.size(), 8u) << "depth " << info.depth << "\n" << out;
+        EXPECT_TRUE(pv_legal(engine, fen, info.pv)) << out;
+    }
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+// Whatever ends the search (its depth, a node count or the clock in the middle
+// of an iteration, several lines, a level of play choosing another move than
+// its best line's), the line before bestmove begins with the bestmove and is legal.
+TEST(UciSearch, TheClosingLineBeginsWithTheBestMove) {
+    const std::vector<std::string> fens = {
+        KIWIPETE,
+        "rnbqkb1r/pp2pppp/5n2/2pp4/3P4/2P1PN2/PP3PPP/RNBQKB1R b KQkq - 0 4",
+        "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 13",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3",
+    };
+    struct Kind {
+        const char* options;  // set before, undone after
+        const char* go;
+        const char* undo;
+    };
+    const Kind kinds[] = {
+        {"", "go depth 7", ""},
+        {"", "go nodes 20000", ""},
+        {"", "go nodes 50000", ""},
+        {"", "go movetime 40", ""},
+        {"setoption name MultiPV value 3\n", "go nodes 30000", "setoption name MultiPV value 1\n"},
+        {"setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1000\n"
+         "setoption name StrengthRandom value 7\n",
+         "go depth 20", "setoption name UCI_LimitStrength value false\n"},
+    };
+    EngineProcess engine = uci_engine();
+    int choices = 0;  // searches whose last running line was not the move played
+    for (const Kind& kind : kinds) {
+        send(engine, kind.options);
+        for (const std::string& fen : fens) {
+            const std::string out = search(engine, "ucinewgame\nposition fen " + fen, kind.go);
+            const Info closing = closing_line(out);
+            ASSERT_FALSE(closing.pv.empty()) << kind.go << "\n" << out;
+            EXPECT_EQ(closing.pv[0], best_move(out)) << kind.go << "\n" << out;
+            EXPECT_TRUE(pv_legal(engine, fen, closing.pv)) << kind.go << "\n" << out;
+            const std::vector<Info> lines = info_lines(out);
+            if (lines.size() >= 2 && lines[lines.size() - 2].pv.at(0) != closing.pv[0]) ++choices;
+        }
+        send(engine, kind.undo);
+    }
+    EXPECT_GT(choices, 0);  // the level at 1000 chooses among near-best moves
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
+// Shredder-FEN in standard chess (UCI_Chess960 off): the file letters give the
+// rights KQkq give, and the en-passant square and the clocks after them count
+// (Black's castlings are blocked here, White's are not).
+TEST(UciSearch, ShredderFenInStandardChess) {
+    EngineProcess engine = uci_engine();
+    const std::string fen = "r2Nkb1r/1N6/1p1p4/3P1npp/P3ppP1/BQ1BP3/P4P1P/R3K2R b HAha g3 0 29";
+    for (const std::vector<std::string>& moves : std::vector<std::vector<std::string>>{
+             {"f4g3"}, {"f5e7", "e1g1"}, {"f5e7", "e1c1"}})
+        EXPECT_TRUE(pv_legal(engine, fen, moves)) << moves.back();
+    // Ninety-nine half-moves without a capture or a pawn move: the mate in two is
+    // a draw, as with KQ.
+    for (const char* castling : {"HA", "KQ"}) {
+        const std::string out =
+            search(engine, std::string("ucinewgame\nposition fen 6k1/8/8/8/8/8/8/R3K2R w ") + castling + " - 99 80",
+                   "go depth 6");
+        EXPECT_EQ(closing_line(out).score, "cp 0") << castling << "\n" << out;
+    }
+    // A file standard castling has no rook on is refused, not read past.
+    const std::size_t from = engine.output.size();
+    send(engine, "position fen r3k2r/8/8/8/8/8/8/R3K1R1 w G - 0 1\nisready\n");
+    ASSERT_TRUE(wait_for(engine, "readyok\n", 20000, from));
+    EXPECT_NE(engine.output.find("info string Illegal position, the last one stays", from), std::string::npos)
+        << engine.output.substr(from);
+    close_input(engine);
+    EXPECT_EQ(wait_exit(engine), 1);
+}
+
 }  // namespace

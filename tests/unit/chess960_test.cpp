@@ -94,11 +94,7 @@ TEST(Chess960, CastlingFieldInBothForms) {
         const CastlingCells found = castling_cells();
         for (int i = 0; i < 4; ++i) EXPECT_EQ(found.rooks[i], c.rooks[i]) << c.fen << " wing " << i;
     }
-    // Standard chess reads neither form's letters, nor a king off e1.
-    chess960 = false;
-    setup_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
-    EXPECT_FALSE(castling_right(WHITE, 0) || castling_right(WHITE, 1) || castling_right(BLACK, 0));
-    EXPECT_TRUE(pos.white_castled && pos.black_castled);
+    // Standard chess reads the file letters too (LoadFen.ShredderFenInStandardChess).
 }
 
 TEST(Chess960, TheCastlingFieldTellsTheRules) {

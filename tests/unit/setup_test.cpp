@@ -116,6 +116,43 @@ TEST(LoadFen, ACornerRookGetsOnlyTheRightTheFieldGives) {
     EXPECT_EQ(pos.moved_count[H8], 1);
 }
 
+TEST(LoadFen, ShredderFenInStandardChess) {
+    // File letters name the corner rooks as K Q k q do, and the fields after
+    // them are read; a file standard castling has no rook on, or a letter of no
+    // right, refuses the text rather than reading the clocks from the wrong place.
+    struct Case {
+        const char* fen;
+        bool accepted;
+        const char* rights;  // White king side, queen side, Black king side, queen side: 1 or 0
+        int ep_square, fifty;
+    };
+    const Case cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", true, "1111", 0, 0},
+        {"r2Nkb1r/1N6/1p1p4/3P1npp/P3ppP1/BQ1BP3/P4P1P/R3K2R b HAha g3 0 29", true, "1111", G3, 0},
+        {"6k1/8/8/8/8/8/8/R3K2R w HA - 99 80", true, "1100", 0, 99},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Hq - 7 40", true, "1001", 0, 7},
+        {"r3k2r/8/8/8/8/8/8/R2K3R w HAha - 5 40", true, "0011", 0, 5},  // no white king on e1
+        {"r3k2r/8/8/8/8/8/8/R3K1R1 w G - 0 1", false, "", 0, 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQx - 0 1", false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::int32_t fifty = -1;
+        ASSERT_EQ(setup_read_fen(c.fen, &fifty), c.accepted) << c.fen;
+        if (!c.accepted) continue;
+        setup_fresh_history(fifty);
+        const std::string rights = {castling_right(WHITE, 0) ? '1' : '0', castling_right(WHITE, 1) ? '1' : '0',
+                                    castling_right(BLACK, 0) ? '1' : '0', castling_right(BLACK, 1) ? '1' : '0'};
+        EXPECT_EQ(rights, c.rights) << c.fen;
+        EXPECT_EQ(pos.ep_square, c.ep_square) << c.fen;
+        EXPECT_EQ(pos.fifty_move_counter, c.fifty) << c.fen;
+        EXPECT_EQ(position_fault_text(), "") << c.fen;
+    }
+    // A refused text leaves load_fen's starting position, under the protocol's message.
+    EXPECT_EQ(setup_fen("r3k2r/8/8/8/8/8/8/R3K1R1 w G - 0 1"), "tellusererror Illegal position\n");
+    EXPECT_EQ(pos.board, INITIAL_BOARD);
+    new_game();
+}
+
 TEST(LoadFen, ARightWithoutItsRookOrKingIsIgnored) {
     setup_fen("4k3/8/8/8/8/8/8/4K1R1 w KQ -");  // rook on g1, not h1
     EXPECT_EQ(pos.moved_count[H1], 1);

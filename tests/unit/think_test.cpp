@@ -243,11 +243,15 @@ TEST_F(TimeToStop, QuiescenceStopsAtAPollThatSaysSo) {
 
 TEST_F(Think, UciThinkingLines) {
     // Mates in moves, negative when the engine is mated; the line in UCI
-    // notation with its promotion letter; a line of a stopped search is not shown.
+    // notation with its promotion letter, the whole one (pv, cut at a table
+    // hit, is the move order's); a line of a stopped search is not shown,
+    // unless it is the lower bound proved before the stop.
     uci_mode = 1;
     pv[0][0] = ShortMove{A7, A8, 0, PAWN, QUEEN, 0};
-    pv[0][1] = ShortMove{H8, H7, 0, KING, 0, 0};
-    pv[0][2] = ShortMove{};
+    pv[0][1] = ShortMove{};
+    whole_pv[0][0] = pv[0][0];
+    whole_pv[0][1] = ShortMove{H8, H7, 0, KING, 0, 0};
+    whole_pv[0][2] = ShortMove{};
     sel_depth = 9;
     struct Case {
         int score, bound;
@@ -264,6 +268,8 @@ TEST_F(Think, UciThinkingLines) {
     }
     stop_search = true;
     EXPECT_EQ(printed_by([] { print_thinking_line(7, 10); }), "");
+    const std::string bound = printed_by([] { print_thinking_line(7, 10, BOUND_LOWER); });
+    EXPECT_NE(bound.find(" score cp 10 lowerbound nodes "), std::string::npos) << bound;
 }
 
 }  // namespace
