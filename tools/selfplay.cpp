@@ -40,7 +40,8 @@
 //
 // shuffle: the records of the files IN, joined and shuffled by the seed into OUT.
 // dump: the first COUNT records of FILE (all by default) as text lines
-// "FEN;score;result" (no castling or en-passant field: the record has none).
+// "FEN;result;score" (no castling or en-passant field: the record has none),
+// which tavrena-train reads with --labels.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -449,8 +450,9 @@ int shuffle_records(const std::vector<std::string>& inputs, const std::string& o
     return 0;
 }
 
-// The records of path as text, one a line: FEN (placement and side), the
-// score and the result, for a person to read.
+// The records of path as text, one a line, as tools/label-positions.py writes
+// them: "FEN;result;score", the result 1, 0.5 or 0 and the score in
+// centipawns, both from White's view.
 int dump_records(const char* path, long most) {
     std::FILE* in = std::fopen(path, "rb");
     if (!in) {
@@ -479,8 +481,8 @@ int dump_records(const char* path, long most) {
             if (empty) placement += static_cast<char>('0' + empty);
             if (rank > 0) placement += '/';
         }
-        std::printf("%s %c - - %d %d;%d;%d\n", placement.c_str(), r.side_to_move ? 'b' : 'w', r.fifty,
-                    r.ply / 2 + 1, r.score, r.result);
+        std::printf("%s %c - - %d %d;%s;%d\n", placement.c_str(), r.side_to_move ? 'b' : 'w', r.fifty,
+                    r.ply / 2 + 1, r.result > 0 ? "1" : r.result < 0 ? "0" : "0.5", r.score);
     }
     std::fclose(in);
     return 0;

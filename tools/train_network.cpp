@@ -25,8 +25,8 @@
 // the rows of the men on the board take part in a position's sums and
 // gradients. The rate goes from --rate (0.001) to --final-rate (rate / 100) along a
 // cosine over the whole run, or steps down tenfold after 3/4 of the epochs
-// (--schedule step). The last --held-out part of the positions (default 0.01,
-// the data being shuffled already) is never trained on; its loss is printed
+// (--schedule step). The positions are shuffled by --seed once read, and the
+// last --held-out part of them (default 0.01) is never trained on; its loss is printed
 // after each epoch with the rate and the positions a second. The weights are
 // kept inside +-127/64, so that the 16-bit sums of the file cannot overflow,
 // and written quantised after every epoch: hidden weights and biases times QA =
@@ -543,6 +543,8 @@ int main(int argc, char** argv) {
     if (settings.threads <= 0) settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (settings.final_rate < 0) settings.final_rate = settings.rate / 100;
     if (!read_inputs(record_files, label_files)) return 2;
+    std::mt19937_64 rng(settings.seed);
+    std::shuffle(records.begin(), records.end(), rng);  // the held-out part a fair sample of every input
     const std::size_t held = static_cast<std::size_t>(static_cast<double>(records.size()) * settings.held_out);
     const std::size_t train_end = records.size() - held;
     if (train_end < 100) {
@@ -555,7 +557,6 @@ int main(int argc, char** argv) {
     // 2. The starting weights: small random input rows, hidden units that start
     //    inside their live range, small output weights.
     const int h = settings.hidden;
-    std::mt19937_64 rng(settings.seed);
     std::normal_distribution<float> normal(0.0f, 1.0f);
     net.w1.resize(NETWORK_INPUTS * static_cast<std::size_t>(h));
     for (float& w : net.w1) w = 0.05f * normal(rng);
