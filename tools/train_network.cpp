@@ -23,7 +23,7 @@
 // from it. Adam on mini-batches of --batch positions (default 16384), each
 // batch shared out among --threads threads (default: every processor); only
 // the rows of the men on the board take part in a position's sums and
-// gradients. The rate goes from --rate (0.001) to --final-rate (rate / 100) along a
+// gradients. The rate goes from --rate (0.004) to --final-rate (rate / 100) along a
 // cosine over the whole run, or steps down tenfold after 3/4 of the epochs
 // (--schedule step). The positions are shuffled by --seed once read, and the
 // last --held-out part of them (default 0.01) is never trained on; its loss is printed
@@ -65,7 +65,7 @@ struct Settings {
     int buckets = 1;
     int epochs = 10;
     int batch = 16384;
-    float rate = 0.001f, final_rate = -1;  // -1: rate / 100
+    float rate = 0.004f, final_rate = -1;  // -1: rate / 100
     bool cosine = true;
     float lambda = 0.3f;
     float scale_k = 400;           // centipawns of the target's logistic curve
