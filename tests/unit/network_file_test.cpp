@@ -94,7 +94,7 @@ TEST(NetworkFile, DamagedFilesAreRefused) {
         if (c.flip != 0) bytes[c.at] = static_cast<unsigned char>(bytes[c.at] ^ c.flip);
         std::FILE* out = std::fopen(path.c_str(), "wb");
         ASSERT_NE(out, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
         NetworkFile net;
         EXPECT_STREQ(network_read(path.c_str(), &net), c.fault) << c.name;
