@@ -33,12 +33,14 @@
 // k + N, k + 2N, ...; the search state is the process's own, so the jobs are
 // processes, not threads. Each game depends only on the seed (default 1) and
 // its number: it starts from fresh keys and empty tables. When all are done
-// OUT holds their records shuffled by the seed, so one seed, one --jobs and one
-// --games make the same file byte for byte. --minutes M stops starting games
+// OUT holds their records put in order and shuffled by the seed, so one seed
+// and one --games make the same file byte for byte, whatever --jobs. --minutes M stops starting games
 // after M minutes (the file then depends on the clock). --network plays with
-// the evaluation network instead of the terms.
+// the evaluation network instead of the terms. --hash: each job's table, MiB
+// (default 16; it is emptied for every game).
 //
-// shuffle: the records of the files IN, joined and shuffled by the seed into OUT.
+// shuffle: the records of the files IN, joined, put in order and shuffled by
+// the seed into OUT.
 // dump: the first COUNT records of FILE (all by default) as text lines
 // "FEN;result;score" (no castling or en-passant field: the record has none),
 // which tavrena-train reads with --labels.
