@@ -12,7 +12,7 @@
 #    again (remove it to play new games).
 # 2. The fit (tavrena-train): HIDDEN units a view (default 256), ACTIVATION
 #    clipped or squared (default clipped), BUCKETS 1 or 8 (default 1), EPOCHS
-#    passes (default 10), the result weighed by LAMBDA (default 0.3), JOBS
+#    passes (default 8), the result weighed by LAMBDA (default 0.3), JOBS
 #    threads, into $NETWORK (default $OUT/network.tvnn), checked against the
 #    file's integer formula on 1000 held-out positions.
 # PLAY_NETWORK=1 plays the games with the engine's network instead of the
@@ -37,6 +37,6 @@ if [ ! -s "$out/selfplay.bin" ]; then
     tail -n 2 "$out/selfplay.log"
 fi
 "$bin/tavrena-train" "$network" "$out/selfplay.bin" --hidden "${HIDDEN:-256}" --activation "${ACTIVATION:-clipped}" \
-    --buckets "${BUCKETS:-1}" --epochs "${EPOCHS:-10}" --lambda "${LAMBDA:-0.3}" --threads "$jobs" --check 1000 \
+    --buckets "${BUCKETS:-1}" --epochs "${EPOCHS:-8}" --lambda "${LAMBDA:-0.3}" --threads "$jobs" --check 1000 \
     2>&1 | tee "$out/train.log"
 echo "selfplay-network: $network written"
