@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Trains the evaluation network of the strongest level (eval/network.cpp) and
-# writes its weights as eval/network_weights.h (or $WEIGHTS).
+# Trains the evaluation network on Stockfish's static evaluation and writes it
+# as a network file: eval/network.tvnn, the built-in network (or $NETWORK).
+# tools/selfplay-network.sh trains one from Tavrena's own games instead.
 #
 #   tools/train-network.sh [GAMES] [JOBS]
 #
@@ -12,7 +13,8 @@
 # 3. Eight walks of one to four random moves from each of those, as a search
 #    meets positions (tavrena-positions walks).
 # 4. Stockfish's static evaluation of every position (tools/label-positions.py).
-# 5. The fit (tavrena-train, 128 hidden units a view, 12 passes).
+# 5. The fit (tavrena-train, 128 hidden units a view, 12 passes, the score
+#    alone as the label: these games' results are not kept).
 # Needs build/release (cmake --workflow --preset release), Debian's stockfish
 # (tools/install-deps.sh calibrate) and python3. The work goes to
 # ${OUT:-network-training}; games already there are played again only if removed.
@@ -23,7 +25,7 @@ jobs=${2:-$(($(nproc) > 1 ? $(nproc) - 1 : 1))}
 out=${OUT:-network-training}
 bin=build/release
 stockfish=${STOCKFISH:-/usr/games/stockfish}
-weights=${WEIGHTS:-eval/network_weights.h}
+network=${NETWORK:-eval/network.tvnn}
 for tool in tavrena tavrena-match tavrena-positions tavrena-train; do
     [ -x "$bin/$tool" ] || { echo "train-network: $bin/$tool is missing (cmake --workflow --preset release)" >&2; exit 1; }
 done
@@ -49,5 +51,6 @@ fi
 "$bin/tavrena-positions" walks "$out/walks" 8 "$out/positions"
 cut -d';' -f1 "$out/positions" | cat - "$out/walks" > "$out/all"
 python3 tools/label-positions.py "$out/all" "$out/labelled" "$jobs" "$stockfish"
-"$bin/tavrena-train" "$weights" "$out/labelled" --hidden 128 --epochs 12
-echo "train-network: $weights written; rebuild, then measure with tools/calibrate.sh"
+"$bin/tavrena-train" "$network" --labels "$out/labelled" --hidden 128 --epochs 12 --lambda 0 --threads "$jobs" \
+    --held-out 0.05 --check 1000
+echo "train-network: $network written; rebuild, then measure with tools/calibrate.sh"
