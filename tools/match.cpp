@@ -24,7 +24,14 @@
 // Every opening is played twice, the first engine taking White in one game and
 // Black in the other: the two games are a pair. An opening is a line of moves from
 // the start position in UCI notation; blank lines and lines starting with # are
-// skipped.
+// skipped. A line "fen FEN" starts from FEN instead, and "fen FEN moves M..."
+// plays the moves M... from it; a FEN without its two counters gets "0 1", a FEN
+// without the move number "1" (so a missing half-move clock is 0 for every
+// engine and for the referee's fifty-move rule, which counts from the FEN's). A
+// FEN the engine library refuses ends the run before any game, with status 2
+// and a message naming its line. A UCI engine is sent "position fen FEN moves
+// ...", an xboard engine "setboard FEN" after "force"; --draw counts the moves
+// from the FEN's move number.
 //
 // The referee keeps its own board with the engine library: a move that is not
 // legal there, a clock that runs out, or an engine that stops answering or ends
@@ -55,7 +62,8 @@
 //   game 3 opening 2 first=black result 0-1 mate plies 87 first_ms 10233/312 second_ms 9120/401
 // (the reason is one word: mate, stalemate, fifty, repetition, material,
 // ply_cap, adjudged_resign, adjudged_draw, or the fault, such as
-// second_lost_on_time)
+// second_lost_on_time; in the --games file the line goes on with "fen FEN" when
+// the game started from one, then "moves M...")
 //   total first W 10 D 5 L 5 of 20
 // (*_ms: the time an engine used in the game / its longest move), then the Elo
 // difference of the first engine with its 95 % interval, from the pairs when
@@ -70,7 +78,7 @@
 // games in play when it decides are abandoned and left out. Exit status 0 when
 // every game was played to its end, 1 when a game ended by an engine's fault (an
 // illegal move, a clock run out, a crash) or could not be played, 2 on a bad
-// command line.
+// command line or a bad FEN in the openings.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -126,6 +134,35 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
+// One line of the openings file: the position the games start from and the
+// moves played from it.
+struct Opening {
+    std::string fen;                 // empty: the start position
+    std::vector<std::string> moves;  // UCI notation
+    int plies_before = 0;            // plies played before the position, by the FEN's move number
+};
+
+// Reads an openings line that is neither blank nor a comment; false when its FEN
+// is one the engine library refuses (the library's game is changed either way).
+bool read_opening(const std::string& line, Opening& o) {
+    const std::vector<std::string> words = words_of(line);
+    if (words[0] != "fen") {
+        o.moves = words;
+        return true;
+    }
+    std::size_t end = 1;
+    while (end < words.size() && words[end] != "moves") ++end;
+    std::vector<std::string> fields(words.begin() + 1, words.begin() + static_cast<std::ptrdiff_t>(end));
+    if (fields.size() == 4) fields.push_back("0");
+    if (fields.size() == 5) fields.push_back("1");
+    for (const std::string& f : fields) o.fen += (o.fen.empty() ? "" : " ") + f;
+    if (end < words.size()) o.moves.assign(words.begin() + static_cast<std::ptrdiff_t>(end) + 1, words.end());
+    if (fields.size() != 6) return false;
+    const int move_number = std::atoi(fields[5].c_str());
+    o.plies_before = 2 * (move_number > 1 ? move_number - 1 : 0) + (fields[1] == "b" ? 1 : 0);
+    return try_load_fen(o.fen.c_str());
+}
+
 // One engine of one game: its process and how far its output has been read.
 struct Player {
     EngineProcess process;
@@ -157,7 +194,7 @@ bool wait_line(Player& p, const char* word, std::string& line, long long timeout
 
 // The xboard handshake up to "force": features, options, the clock; true once
 // the engine has answered its ping, or at once when it takes none.
-bool start_xboard_player(Player& p, const Settings& s, int which) {
+bool start_xboard_player(Player& p, const Settings& s, int which, const std::string& fen) {
     p.xboard = true;
     send(p.process, "xboard\nprotover 2\n");
     bool ping = false;
@@ -179,16 +216,19 @@ bool start_xboard_player(Player& p, const Settings& s, int which) {
     }
     for (const std::string& option : s.options[which]) send(p.process, "option " + option + "\n");
     send(p.process, "new\neasy\npost\n" + xboard_level(s.base_ms, s.increment_ms) + "force\n");
+    if (!fen.empty()) send(p.process, "setboard " + fen + "\n");
     if (!ping) return p.process.from_engine >= 0;
     send(p.process, "ping 1\n");
     return wait_line(p, "pong", line, 10000);
 }
 
-bool start_player(Player& p, const Settings& s, int which) {
+// Starts engine which (0 first, 1 second) for a game from fen (empty: the start
+// position); false when it does not come up.
+bool start_player(Player& p, const Settings& s, int which, const std::string& fen) {
     p.process = start_program(words_of(s.command[which]));
     worker_engine_pid[which] = p.process.pid;
     if (p.process.pid <= 0) return false;
-    if (s.xboard[which]) return start_xboard_player(p, s, which);
+    if (s.xboard[which]) return start_xboard_player(p, s, which, fen);
     std::string line;
     send(p.process, "uci\n");
     if (!wait_line(p, "uciok", line, 10000)) return false;
@@ -289,20 +329,20 @@ const char* game_end(const char** reason) {
 // What came back: the move, or why there is none.
 enum Answer { ANSWER_MOVE, ANSWER_SILENT, ANSWER_RESIGN, ANSWER_REFUSED };
 
-// Sends p what it needs to start thinking on the game's moves (from the start
-// position): a UCI engine the position and "go" with both clocks, an xboard
-// engine the clocks and the moves it does not know yet, then "go" on its first
-// move. white_ms and black_ms are the clocks of the colours.
-void ask_for_move(Player& p, const std::vector<std::string>& moves, long long white_ms, long long black_ms,
-                  long long increment_ms) {
+// Sends p what it needs to start thinking on the game's moves (from fen, or the
+// start position when it is empty): a UCI engine the position and "go" with both
+// clocks, an xboard engine (which has had the FEN) the clocks and the moves it
+// does not know yet, then "go" on its first move. white_ms and black_ms are the
+// clocks of the colours, white tells whose move it is.
+void ask_for_move(Player& p, const std::string& fen, const std::vector<std::string>& moves, bool white,
+                  long long white_ms, long long black_ms, long long increment_ms) {
     if (!p.xboard) {
-        std::string line = "position startpos";
+        std::string line = fen.empty() ? "position startpos" : "position fen " + fen;
         for (std::size_t i = 0; i < moves.size(); ++i) line += (i == 0 ? " moves " : " ") + moves[i];
         send(p.process, line + "\ngo wtime " + std::to_string(white_ms) + " btime " + std::to_string(black_ms) +
                             " winc " + std::to_string(increment_ms) + " binc " + std::to_string(increment_ms) + "\n");
         return;
     }
-    const bool white = moves.size() % 2 == 0;
     std::string clocks;
     if (p.time_commands)
         clocks = "time " + std::to_string((white ? white_ms : black_ms) / 10) + "\notim " +
@@ -350,12 +390,12 @@ struct GameResult {
     std::string moves;
 };
 
-GameResult play_game(const Settings& s, const std::vector<std::string>& opening, int first_side,
-                     Player players[2]) {
+GameResult play_game(const Settings& s, const Opening& opening, int first_side, Player players[2]) {
     GameResult r{"1/2-1/2", "", false, 0, ""};
-    std::vector<std::string> moves = opening;  // the game's moves from the start position
+    std::vector<std::string> moves = opening.moves;  // the game's moves from its first position
     new_game();
-    for (const std::string& m : opening) {
+    if (!opening.fen.empty()) try_load_fen(opening.fen.c_str());  // read when the openings were
+    for (const std::string& m : opening.moves) {
         if (!play_uci_move(m)) {
             r.reason = "bad opening move " + m;
             r.fault = true;
@@ -366,7 +406,7 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
     // The engine of each colour: index into players (0 first, 1 second).
     const int white = first_side == WHITE ? 0 : 1;
     for (int i = 0; i < 2; ++i) {
-        if (!start_player(players[i], s, i)) {
+        if (!start_player(players[i], s, i, opening.fen)) {
             for (int j = 0; j <= i; ++j) stop_player(players[j], j);
             r.result = (i == white) ? "0-1" : "1-0";
             r.reason = std::string(i == 0 ? "first" : "second") + " engine did not start";
@@ -398,7 +438,8 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
         Player& p = players[mover];
         const long long start = clock_ms();
         const std::size_t said_from = p.read_at;  // this move's thinking lines start here
-        ask_for_move(p, moves, players[white].clock_ms, players[1 - white].clock_ms, s.increment_ms);
+        ask_for_move(p, opening.fen, moves, pos.side_to_move == WHITE, players[white].clock_ms,
+                     players[1 - white].clock_ms, s.increment_ms);
         // A reply later than the clock allows is late whenever it comes; a little
         // longer is waited so that the tally names the loss by time, not a silence.
         std::string move;
@@ -437,7 +478,8 @@ GameResult play_game(const Settings& s, const std::vector<std::string>& opening,
         const std::string said = p.process.output.substr(said_from, p.read_at - said_from);
         const int score = p.xboard ? reported_xboard_score_cp(said) : reported_score_cp(said);
         adjudged = adjudication_after_move(streaks, s.adjudication, mover == white ? 0 : 1, score,
-                                           static_cast<int>(opening.size()) + r.plies, &adjudged_reason);
+                                           opening.plies_before + static_cast<int>(opening.moves.size()) + r.plies,
+                                           &adjudged_reason);
     }
     for (int i = 0; i < 2; ++i) stop_player(players[i], i);
     return r;
@@ -478,7 +520,7 @@ std::string record_of(const GameResult& r, const Player players[2]) {
 
 // Forks the worker that plays job's game and writes its record; false when no
 // process could be made. The worker ends with the referee, its engines with it.
-bool start_job(Job& job, const Settings& s, const std::vector<std::string>& opening) {
+bool start_job(Job& job, const Settings& s, const Opening& opening) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;  // the engines inherit neither end
     std::fflush(nullptr);
@@ -542,8 +584,9 @@ struct Tally {
     bool fault = false;
 };
 
-// Counts job's finished game and prints its line; true when it completed a pair.
-bool count_game(const Job& job, Tally& t, std::FILE* games) {
+// Counts job's finished game, played from opening, and prints its line; true
+// when it completed a pair.
+bool count_game(const Job& job, const Opening& opening, Tally& t, std::FILE* games) {
     const std::vector<std::string> w = words_of(job.record);
     if (w.size() < 8) {
         std::fprintf(stderr, "tavrena-match: game %d was not played (its worker ended without a result)\n", job.game);
@@ -563,7 +606,8 @@ bool count_game(const Job& job, Tally& t, std::FILE* games) {
     if (games) {
         std::string moves;
         for (std::size_t i = 8; i < w.size(); ++i) moves += (i > 8 ? " " : "") + w[i];
-        std::fprintf(games, "%s moves %s\n", text, moves.c_str());
+        const std::string fen = opening.fen.empty() ? "" : " fen " + opening.fen;
+        std::fprintf(games, "%s%s moves %s\n", text, fen.c_str(), moves.c_str());
         std::fflush(games);
     }
     const std::size_t o = static_cast<std::size_t>(job.opening - t.first_opening);
@@ -673,11 +717,21 @@ int main(int argc, char** argv) {
     if (!read_settings(argc, argv, s)) return usage("bad command line");
     std::ifstream in(s.openings_file);
     if (!in) return usage("cannot read the openings file");
-    std::vector<std::vector<std::string>> openings;
+    // Every FEN is checked on the library's board before any game starts.
+    new_game();
+    std::vector<Opening> openings;
+    int line_number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++line_number;
         const std::vector<std::string> words = words_of(line);
         if (words.empty() || words[0][0] == '#') continue;
-        openings.push_back(words);
+        Opening o;
+        if (!read_opening(line, o)) {
+            std::fprintf(stderr, "tavrena-match: %s line %d: not a position the engine can play from: %s\n",
+                         s.openings_file.c_str(), line_number, o.fen.c_str());
+            return 2;
+        }
+        openings.push_back(o);
     }
     std::FILE* games = s.games_file.empty() ? nullptr : std::fopen(s.games_file.c_str(), "a");
 
@@ -717,7 +771,8 @@ int main(int argc, char** argv) {
         if (poll(waiting.data(), waiting.size(), -1) < 0 && errno != EINTR) break;
         for (std::size_t i = running.size(); i-- > 0;) {
             if (waiting[i].revents == 0 || read_job(running[i])) continue;
-            const bool pair_done = count_game(running[i], t, games);
+            const bool pair_done =
+                count_game(running[i], openings[static_cast<std::size_t>(running[i].opening)], t, games);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             decided = decided || (s.sprt && pair_done && sprt_verdict(sprt_llr(t.pairs, s.sprt_test), s.sprt_test) != SPRT_OPEN);
         }

@@ -11,11 +11,12 @@
 // has no capture that wins material and the static score is within a pawn.
 //
 // games: GAMES are files of tavrena-match --games lines (the result, then the
-// moves). From each game it takes the quiet positions after the tenth ply, each
-// once: not in check, no capture that wins material, the move played there no
-// capture or promotion, no special ending, not near the fifty-move draw. With
-// --children N, up to N positions one random quiet move away from each go with
-// it. Lines are "FEN;result", the result 1 when White won, 0.5 drawn, 0 lost.
+// moves, from "fen FEN" when the game started there). From each game it takes
+// the quiet positions after the tenth ply, each once: not in check, no capture
+// that wins material, the move played there no capture or promotion, no special
+// ending, not near the fifty-move draw. With --children N, up to N positions one
+// random quiet move away from each go with it. Lines are "FEN;result", the
+// result 1 when White won, 0.5 drawn, 0 lost.
 //
 // walks: from each FEN (the first field of a line), COUNT walks of one to four
 // random moves, captures taken half the time when there are any, as a search
@@ -265,9 +266,10 @@ int write_positions(int argc, char** argv) {
         }
         for (std::string line; std::getline(in, line);) {
             const std::vector<std::string> w = words_of(line);
-            std::size_t r = 0, m = 0;
+            std::size_t r = 0, f = 0, m = 0;
             for (std::size_t i = 0; i < w.size(); ++i) {
                 if (w[i] == "result" && r == 0) r = i + 1;
+                if (w[i] == "fen" && f == 0) f = i + 1;
                 if (w[i] == "moves") m = i + 1;
             }
             if (r == 0 || m == 0 || r >= w.size()) continue;
@@ -276,8 +278,13 @@ int write_positions(int argc, char** argv) {
                 line.find("did_not") != std::string::npos || line.find("ended") != std::string::npos)
                 continue;
             const char* result = w[r] == "1-0" ? "1" : w[r] == "0-1" ? "0" : "0.5";
-            ++games;
             new_game();
+            if (f != 0 && f < m) {
+                std::string fen;
+                for (std::size_t i = f; i + 1 < m; ++i) fen += (i > f ? " " : "") + w[i];
+                if (!try_load_fen(fen.c_str())) continue;
+            }
+            ++games;
             for (std::size_t i = m; i < w.size(); ++i) {
                 const int index = find_move(w[i]);
                 if (index < 0) break;
