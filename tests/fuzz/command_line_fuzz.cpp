@@ -3,7 +3,8 @@
 // vector with no argument at all, not even the program's name). Then, as main
 // does, read_command_line and apply_command_line, and a first game. The program
 // must either refuse the vector with one clear error on standard error and exit
-// status 2, print what --help or --version asked for and exit 0, or start a game
+// status 2, print what --help or --version asked for and exit 0, refuse a
+// network file it cannot use with one line and exit status 2, or start a game
 // with a sound position; it must never crash.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/eval.h"
 #include "frontend/frontend.h"
 #include "search/search.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -94,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fail("a lack of memory without its message", applied.output + applied.errors);
             break;
         }
+        // A network file that cannot be used: one line naming it, status 2
+        // (a book that cannot be used may have been named before, on standard
+        // output, as ever).
+        if (applied.status == 2) {
+            if (applied.errors.find(": --eval-file: ") == std::string::npos ||
+                applied.errors.find('\n') != applied.errors.size() - 1)
+                fail("a refused network file without its one line", applied.output + applied.errors);
+            break;
+        }
         if (applied.status != COMMAND_LINE_RUN || !applied.errors.empty())
             fail("apply_command_line did not start the program", applied.output + applied.errors);
         new_game();
@@ -103,8 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default:
         fail("an exit status other than 0 and 2", shown);
     }
-    // The next input starts as the program does: no book, no seed.
+    // The next input starts as the program does: no book, no seed, the
+    // built-in network, switched off.
     book_open("");
     book_seed(0);
+    network_chosen = false;
+    if (network_file_name()[0] != '\0') {
+        char error[320];
+        network_load_file(nullptr, error, sizeof error);
+    }
     return 0;
 }
