@@ -16,8 +16,8 @@ std::int32_t evaluate(std::int32_t alpha, std::int32_t beta);
 // mover's view, in centipawns.
 // network_on: the evaluation in use is the network's. The search sets it for
 // each search (search/strength.cpp): the strongest levels of play, or the
-// user's network_chosen at full strength and in analysis. Whoever changes it
-// empties the evaluation cache.
+// user's network_chosen at full strength and in analysis. Its scores never go
+// into the evaluation cache.
 extern bool network_on;
 extern bool network_chosen;  // the user's switch (UseNetwork, --network); off by default
 // Reads a network file (the README describes the format) and makes it the one
@@ -40,7 +40,8 @@ std::int32_t network_score_from_scratch();
 const char* network_accumulator_fault();
 // The instruction set of the network's arithmetic (eval/network_kernels.h):
 // the best the processor has, or the one named by the environment variable
-// TAVRENA_SIMD (plain, sse2, avx2, simd128) when it has that one.
+// TAVRENA_SIMD (plain, sse2, avx2, simd128) when it has that one; -1 until
+// the first network is read.
 extern int network_simd;
 int network_best_simd();
 void network_use_simd(int simd);  // one the processor has; plain code otherwise

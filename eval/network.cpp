@@ -27,7 +27,7 @@ extern const unsigned long NETWORK_EMBEDDED_SIZE;
 
 bool network_on = false;
 bool network_chosen = false;
-int network_simd = SIMD_PLAIN;
+int network_simd = -1;  // none until a network is read
 
 namespace {
 
@@ -54,7 +54,6 @@ alignas(64) std::int16_t hidden_bias[MOST_HIDDEN];
 alignas(64) std::int16_t input_weights[INPUTS * MOST_HIDDEN];  // [input][unit]
 alignas(64) std::int16_t output_weights[MOST_BUCKETS * 2 * MOST_HIDDEN];
 std::int32_t output_bias[MOST_BUCKETS];
-int simd_in_use = -1;  // the instruction set of the arithmetic; -1 until one is chosen
 
 // ---------------------------------------------------------------------------
 // The accumulators: one per history height, in a ring. A slot serves the
@@ -96,26 +95,16 @@ void refresh_views(Views& views) {
         ++count;
     }
     for (int view = 0; view < 2; ++view)
-        network_update(simd_in_use, views[view], hidden_bias, rows[view], count, nullptr, 0, shape.hidden);
-}
-
-// The castling squares of side c on wing castle (1 king side, 2 queen side), as
-// make_move sets them out.
-void castling_cells(int c, int castle, int* king_to, int* rook_from, int* rook_to) {
-    const int back = c == WHITE ? 20 : 90;
-    *king_to = back + (castle == 1 ? 7 : 3);
-    *rook_from = pos.castle_rook_cell[c == WHITE ? 0 : 1][castle - 1];
-    *rook_to = back + (castle == 1 ? 6 : 4);
+        network_update(network_simd, views[view], hidden_bias, rows[view], count, nullptr, 0, shape.hidden);
 }
 
 // dst = src changed by the move of entry e, made by c with a man of kind moved.
 void apply_entry(const Views& src, Views& dst, const HistoryEntry& e, int c, int moved) {
     int on_code[2], on_cell[2], off_code[2], off_cell[2], ons = 0, offs = 0;
     if (e.castle != 0) {
-        int king_to, rook_from, rook_to;
-        castling_cells(c, e.castle, &king_to, &rook_from, &rook_to);
-        off_code[0] = c * KING, off_cell[0] = e.from, off_code[1] = c * ROOK, off_cell[1] = rook_from;
-        on_code[0] = c * KING, on_cell[0] = king_to, on_code[1] = c * ROOK, on_cell[1] = rook_to;
+        const CastlingSquares q = castling_squares(c, e.castle);
+        off_code[0] = c * KING, off_cell[0] = e.from, off_code[1] = c * ROOK, off_cell[1] = q.rook_from;
+        on_code[0] = c * KING, on_cell[0] = q.king_to, on_code[1] = c * ROOK, on_cell[1] = q.rook_to;
         ons = offs = 2;
     } else {
         off_code[0] = c * moved, off_cell[0] = e.from;
@@ -131,7 +120,7 @@ void apply_entry(const Views& src, Views& dst, const HistoryEntry& e, int c, int
         const std::int16_t* sub[NETWORK_MOST_ROWS];
         for (int i = 0; i < ons; ++i) add[i] = row_of(view, on_code[i], on_cell[i]);
         for (int i = 0; i < offs; ++i) sub[i] = row_of(view, off_code[i], off_cell[i]);
-        network_update(simd_in_use, dst[view], src[view], add, ons, sub, offs, shape.hidden);
+        network_update(network_simd, dst[view], src[view], add, ons, sub, offs, shape.hidden);
     }
 }
 
@@ -149,11 +138,10 @@ void moved_kinds(int first, int count, int* kinds) {
             continue;
         }
         if (e.castle != 0) {
-            int king_to, rook_from, rook_to;
-            castling_cells(c, e.castle, &king_to, &rook_from, &rook_to);
-            board[king_to] = board[rook_to] = EMPTY;
+            const CastlingSquares q = castling_squares(c, e.castle);
+            board[q.king_to] = board[q.rook_to] = EMPTY;
             board[e.from] = c * KING;
-            board[rook_from] = c * ROOK;
+            board[q.rook_from] = c * ROOK;
             kind = KING;
             continue;
         }
@@ -223,7 +211,7 @@ std::int32_t output(const Views& views) {
         bucket = bucket < 0 ? 0 : (bucket >= shape.buckets ? shape.buckets - 1 : bucket);
     }
     const std::int16_t* w = &output_weights[bucket * 2 * shape.hidden];
-    std::int32_t sum = network_output_sum(simd_in_use, shape.squared != 0, mover, other, w, shape.hidden, shape.qa);
+    std::int32_t sum = network_output_sum(network_simd, shape.squared != 0, mover, other, w, shape.hidden, shape.qa);
     if (shape.squared) sum /= shape.qa;
     const std::int64_t total = static_cast<std::int64_t>(sum) + output_bias[bucket];
     return static_cast<std::int32_t>(total * shape.scale / (static_cast<std::int64_t>(shape.qa) * shape.qb));
@@ -255,7 +243,8 @@ std::uint8_t file_bytes[MOST_FILE_BYTES + 1];  // a file being read, one byte mo
 bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int error_size) {
     // 1. The header: the word, the version, a shape the code can evaluate.
     if (size == 0) return refuse(error, error_size, "the file is empty");
-    if (size < HEADER_BYTES) return refuse(error, error_size, "the file is too short for a network (%zu bytes)", size);
+    if (size < HEADER_BYTES) return refuse(error, error_size, "the file is too short for a network (%lu bytes)",
+                                           static_cast<unsigned long>(size));
     if (std::memcmp(bytes, "TVNN", 4) != 0) return refuse(error, error_size, "not a network file (no TVNN at its start)");
     const std::uint32_t version = read_u32(bytes + 4);
     if (version != FILE_VERSION)
@@ -273,7 +262,8 @@ bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int 
     const std::size_t H = hidden, B = buckets;
     const std::size_t expected = HEADER_BYTES + 2 * H + 2 * INPUTS * H + 4 * B * H + 4 * B;
     if (size != expected)
-        return refuse(error, error_size, "the network file has %zu bytes where its shape needs %zu", size, expected);
+        return refuse(error, error_size, "the network file has %lu bytes where its shape needs %lu",
+                      static_cast<unsigned long>(size), static_cast<unsigned long>(expected));
     // 2. The weights as they were written.
     std::uint32_t sum = 2166136261u;
     for (std::size_t i = HEADER_BYTES; i < size; ++i) sum = (sum ^ bytes[i]) * 16777619u;
@@ -288,7 +278,8 @@ bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int 
                 return refuse(error, error_size, "a squared network with an output weight of %d (at most 127)", w);
         }
 
-    // 3. Taken: the weights, the shape, the kernels, and no accumulator of the last one.
+    // 3. Taken: the weights, the shape, the arithmetic, and no accumulator of the
+    //    last one (the evaluation cache holds the terms' scores only).
     const std::uint8_t* p = bytes + HEADER_BYTES;
     for (std::size_t j = 0; j < H; ++j, p += 2) hidden_bias[j] = read_i16(p);
     for (std::size_t i = 0; i < INPUTS * H; ++i, p += 2) input_weights[i] = read_i16(p);
@@ -298,9 +289,7 @@ bool network_read(const std::uint8_t* bytes, std::size_t size, char* error, int 
                          static_cast<int>(qa), static_cast<int>(qb), static_cast<int>(scale)};
     network_loaded = true;
     forget_accumulators();
-    if (simd_in_use < 0) network_use_simd(network_best_simd());
-    // The cache may hold the last network's scores; the terms' stay good.
-    if (network_on && eval_cache != nullptr) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
+    if (network_simd < 0) network_use_simd(network_best_simd());
     return true;
 }
 
@@ -358,7 +347,7 @@ const char* network_simd_name(int simd) {
 }
 
 void network_use_simd(int simd) {
-    network_simd = simd_in_use = network_simd_available(simd) ? simd : SIMD_PLAIN;
+    network_simd = network_simd_available(simd) ? simd : SIMD_PLAIN;
     forget_accumulators();
 }
 
@@ -377,10 +366,10 @@ std::int32_t network_score_from_scratch() {
 const char* network_accumulator_fault() {
     if (!network_ready()) return "no network";
     alignas(64) static Views fresh;
-    const int held = simd_in_use;
-    simd_in_use = SIMD_PLAIN;
+    const int held = network_simd;
+    network_simd = SIMD_PLAIN;
     refresh_views(fresh);
-    simd_in_use = held;
+    network_simd = held;
     const auto& kept = current_views();
     for (int view = 0; view < 2; ++view)
         if (std::memcmp(kept[view], fresh[view], sizeof(std::int16_t) * static_cast<std::size_t>(shape.hidden)) != 0)

@@ -17,21 +17,11 @@ namespace {
 
 std::uint64_t piece_key(int piece, int cell) { return piece_square_key[key_row(piece)][cell]; }
 
-// The squares of a castling by side c (castle 1 king side, 2 queen side): the
-// king ends on g1 or c1, the rook comes from its home and ends on f1 or d1 (on
-// the eighth rank for Black). The move's to is the king's destination, or in
-// Chess960 the rook's home: either way the plain part of make_move has put the
-// king on to, and the castling part sets out both men from there. Any of the
-// four squares may be another's (a king that does not move, a rook standing on
-// the king's destination), so the men leave before they arrive.
-struct CastlingSquares {
-    int king_to, rook_from, rook_to;
-};
-CastlingSquares castling_squares(int c, int castle) {
-    const int back = c == WHITE ? 20 : 90;
-    return {back + (castle == 1 ? 7 : 3), pos.castle_rook_cell[c == WHITE ? 0 : 1][castle - 1],
-            back + (castle == 1 ? 6 : 4)};
-}
+// The castling's squares (castling_squares, position.h): the plain part of
+// make_move has put the king on the move's to, and the castling part sets out
+// both men from there. Any of the four squares may be another's (a king that
+// does not move, a rook standing on the king's destination), so the men leave
+// before they arrive.
 
 // Sets out the two men of a castling by c whose move went to to: empties the
 // cells they leave, then puts them where they go. The set of men changes by

@@ -149,6 +149,19 @@ extern bool chess960;
 // as gone.
 constexpr std::int32_t NO_CELL = 0;
 
+// The squares of a castling by side c (castle 1 king side, 2 queen side): the
+// king ends on g1 or c1, the rook comes from its home and ends on f1 or d1 (on
+// the eighth rank for Black). The move's to is the king's destination, or in
+// Chess960 the rook's home.
+struct CastlingSquares {
+    int king_to, rook_from, rook_to;
+};
+inline CastlingSquares castling_squares(int c, int castle) {
+    const int back = c == WHITE ? 20 : 90;
+    return {back + (castle == 1 ? 7 : 3), pos.castle_rook_cell[c == WHITE ? 0 : 1][castle - 1],
+            back + (castle == 1 ? 6 : 4)};
+}
+
 // Whether side may still castle on wing (0 king side, 1 queen side) as far as
 // moved men go: king and rook unmoved. Squares and attacks are the generator's.
 inline bool castling_right(int side, int wing) {

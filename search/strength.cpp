@@ -15,7 +15,6 @@
 // have no spread: think's search itself runs, held to their depth and nodes.
 // The top level goes beyond the full engine: it evaluates with the trained
 // network (eval/network.cpp) instead of the terms.
-#include <cstring>
 
 #include "eval/eval.h"
 #include "platform/input_buffer.h"
@@ -130,13 +129,8 @@ Move& root_move(int i) { return move_stack[ply_start[0] + i]; }
 int root_move_count() { return ply_start[1] - ply_start[0]; }
 std::int64_t total_nodes() { return static_cast<std::int64_t>(nodes) + qnodes; }
 // The evaluation is the network's, or the terms'. The evaluation cache holds
-// the scores of one of them, so a change empties it; the table's scores and
-// moves are kept, as after a change of the position's history.
-void use_network(bool on) {
-    if (network_on == on) return;
-    network_on = on;
-    if (eval_cache != nullptr) std::memset(eval_cache, 0, sizeof(EvalCacheEntry) * EVAL_CACHE_ENTRIES);
-}
+// the terms' scores only, so it stays as it is.
+void use_network(bool on) { network_on = on; }
 
 std::int32_t elapsed_ms() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(now_ms()) -
