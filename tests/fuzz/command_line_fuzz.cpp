@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // (a book that cannot be used may have been named before, on standard
         // output, as ever).
         if (applied.status == 2) {
-            if (applied.errors.find(": --eval-file: ") == std::string::npos ||
-                applied.errors.find('\n') != applied.errors.size() - 1)
+            // (The program's name, from argv[0], may itself hold a line end.)
+            if (applied.errors.find(": --eval-file: ") == std::string::npos || !ends_with(applied.errors, "\n"))
                 fail("a refused network file without its one line", applied.output + applied.errors);
             break;
         }
