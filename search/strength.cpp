@@ -83,6 +83,25 @@ StrengthLevel level_settings(std::int32_t elo) {
             between(low.spread_cp, high.spread_cp), upper ? high.network : low.network};
 }
 
+// The settings for the position to move in. Against a bare king every level
+// plays the mate it has been taught: no random choice, and at least the depth
+// and nodes of a club player's look, so the king is driven to the edge within
+// the fifty moves (a level's shallow look and its spread wander there, as all
+// the moves keep the same material).
+constexpr std::int32_t BARE_KING_DEPTH = 6, BARE_KING_NODES = 200000;
+
+StrengthLevel level_here() {
+    StrengthLevel level = level_settings(strength_elo);
+    const bool white = pos.side_to_move == WHITE;
+    const std::int32_t own = white ? pos.white_material : pos.black_material;
+    const std::int32_t theirs = white ? pos.black_material : pos.white_material;
+    if (theirs != 0 || own == 0) return level;
+    level.spread_cp = 0;
+    if (level.depth_plies < BARE_KING_DEPTH) level.depth_plies = BARE_KING_DEPTH;
+    if (level.nodes < BARE_KING_NODES) level.nodes = BARE_KING_NODES;
+    return level;
+}
+
 // ---------------------------------------------------------------------------
 // The random part: splitmix64. With a seed given, the numbers of a search
 // follow from the seed and the game (its position and its length), so the same
@@ -265,7 +284,7 @@ std::uint32_t strength_seed_given() { return seed_given; }
 
 void strength_begin_search() {
     level_active = strength_limited && !analyze_mode;
-    const StrengthLevel level = level_settings(strength_elo);
+    const StrengthLevel level = level_here();
     // A level evaluates as its row says; full strength and analysis as the user chose.
     use_network(level_active ? level.network : network_chosen);
     if (!level_active) return;
@@ -287,12 +306,15 @@ void strength_end_search(bool searched, std::int32_t* score) {
 
     // 1. Nothing to choose: no legal move, a book move or no time at all (the
     //    search counted no node), a stop, or a depth of one asked for.
-    const StrengthLevel level = level_settings(strength_elo);
+    const StrengthLevel level = level_here();
     const std::int32_t last_depth = level.depth_plies < asked_depth ? level.depth_plies : asked_depth;
     const bool nothing_searched = total_nodes() == 0;
     const bool too_many = root_move_count() > MAX_SEARCH_MOVES;  // no position has that many; the arrays' bound
     if (!searched || nothing_searched || stop_search || last_depth < 2 || level.spread_cp == 0 || too_many) {
         search_node_limit = held_node_limit;
+        // A level without a spread played think's own move: it pauses as one
+        // with a single move to weigh (a search that spent its time has paused).
+        if (searched && !nothing_searched && !stop_search && level.spread_cp == 0) pause_like_a_person(1);
         return;
     }
 

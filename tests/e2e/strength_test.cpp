@@ -201,6 +201,39 @@ TEST(Strength, ALevelPausesOnAClockAndPlaysTheSameMoves) {
     wait_exit(engine);
 }
 
+// Against a bare king every level plays the mate it knows: the weakest, whose
+// random choice would wander for fifty moves, mates with king and rook against
+// the full engine's defence, and its move does not hang on the seed.
+TEST(Strength, TheWeakestLevelMatesWithKingAndRook) {
+    const std::string start = "position fen 8/8/8/3k4/8/8/8/R3K3 w - - 0 1";
+    const std::vector<std::string> first = best_moves(uci_answers({}, level(1000, 1) + start + "\n" + CLOCK, 1));
+    ASSERT_EQ(first.size(), 1u);
+    for (int seed = 2; seed <= 4; ++seed)
+        EXPECT_EQ(best_moves(uci_answers({}, level(1000, seed) + start + "\n" + CLOCK, 1)), first) << seed;
+
+    EngineProcess attacker = start_engine(), defender = start_engine();
+    send(attacker, "uci\n" + level(1000, 7));
+    send(defender, "uci\n");
+    std::string moves;
+    bool mated = false;
+    for (int ply = 0; ply < 100 && !mated; ++ply) {
+        EngineProcess& mover = ply % 2 == 0 ? attacker : defender;
+        const std::size_t from = mover.output.size();
+        send(mover, start + (moves.empty() ? "" : " moves" + moves) + "\n" +
+                        (ply % 2 == 0 ? "go wtime 30000 btime 30000 winc 100 binc 100\n" : "go depth 6\n"));
+        ASSERT_TRUE(wait_for(mover, "bestmove ", 60000, from));
+        const std::string answer = mover.output.substr(mover.output.find("bestmove ", from) + 9, 5);
+        const std::string move = answer.substr(0, answer.find_first_of(" \r\n"));
+        mated = move == "0000";
+        if (!mated) moves += " " + move;
+    }
+    EXPECT_TRUE(mated) << "no mate within 50 moves:" << moves;
+    for (EngineProcess* e : {&defender, &attacker}) {  // the defender holds the attacker's pipe too
+        close_input(*e);
+        wait_exit(*e);
+    }
+}
+
 TEST(Strength, TheConsoleHoldsTheCommandLinesLevel) {
     // At the console the engine thinks 20 s a move by default; at 1200 it
     // answers after a few thousand nodes.
