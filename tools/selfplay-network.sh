@@ -16,8 +16,12 @@
 #    threads, into $NETWORK (default $OUT/network.tvnn), checked against the
 #    file's integer formula on 1000 held-out positions.
 # PLAY_NETWORK=1 plays the games with the engine's network instead of the
-# terms. Needs build/release (cmake --workflow --preset release). The work
-# goes to ${OUT:-network-selfplay}.
+# terms. TEACHER=stockfish scores the games' positions again with Stockfish's
+# static evaluation (tools/label-records.py into $OUT/selfplay-sf.bin, kept for
+# the next fit) and trains on those scores, still mixed with the games'
+# results. Needs build/release (cmake --workflow --preset release), and for the
+# teacher Debian's stockfish and python3. The work goes to
+# ${OUT:-network-selfplay}.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 games=${1:-100000}
@@ -36,7 +40,13 @@ if [ ! -s "$out/selfplay.bin" ]; then
     "$bin/tavrena-selfplay" "$out/selfplay.bin" "${play[@]}" 2> "$out/selfplay.log"
     tail -n 2 "$out/selfplay.log"
 fi
-"$bin/tavrena-train" "$network" "$out/selfplay.bin" --hidden "${HIDDEN:-256}" --activation "${ACTIVATION:-clipped}" \
+data=$out/selfplay.bin
+if [ "${TEACHER:-self}" = stockfish ]; then
+    [ -s "$out/selfplay-sf.bin" ] ||
+        python3 tools/label-records.py "$out/selfplay.bin" "$out/selfplay-sf.bin" "$jobs" "${STOCKFISH:-/usr/games/stockfish}"
+    data=$out/selfplay-sf.bin
+fi
+"$bin/tavrena-train" "$network" "$data" --hidden "${HIDDEN:-256}" --activation "${ACTIVATION:-clipped}" \
     --buckets "${BUCKETS:-1}" --epochs "${EPOCHS:-8}" --lambda "${LAMBDA:-0.3}" --threads "$jobs" --check 1000 \
     2>&1 | tee "$out/train.log"
 echo "selfplay-network: $network written"
