@@ -49,7 +49,7 @@ struct StrengthLevel {
 // clang-format off
 constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
     //  elo  depth     nodes  spread  network     score against Stockfish at: Elo, games
-    {  1000,    2,     2000,   400,   false},  // no measure: Stockfish starts at 1350; below the next row
+    {  1000,    2,     1000,   600,   false},  // no measure: Stockfish starts at 1350; 1300 scores 70 % or more
     {  1100,    2,     2000,   300,   false},  // 15.0 % at 1400, 20
     {  1185,    2,     4000,   200,   false},  // 22.5 % at 1400, 20
     {  1330,    3,    10000,   250,   false},  // 40.0 % at 1400, 20
