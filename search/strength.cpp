@@ -13,8 +13,9 @@
 // below deepens over every legal root move with a window wide enough to score
 // all the near-best ones exactly, and chooses among them. The strongest levels
 // have no spread: think's search itself runs, held to their depth and nodes.
-// The top level goes beyond the full engine: it evaluates with the trained
-// network (eval/network.cpp) instead of the terms.
+// The top two levels go beyond the full engine: they evaluate with the trained
+// network (eval/network.cpp) instead of the terms, the lower of them held to a
+// node budget that binds at a blitz clock.
 
 #include "eval/eval.h"
 #include "platform/input_buffer.h"
@@ -47,7 +48,7 @@ struct StrengthLevel {
 };
 
 // clang-format off
-constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
+constexpr std::array<StrengthLevel, 12> STRENGTH_LEVELS = {{
     //  elo  depth     nodes  spread  network     score against Stockfish at: Elo, games
     {  1000,    2,     1000,   600,   false},  // no measure: Stockfish starts at 1350; 1300 scores 70 % or more
     {  1100,    2,     2000,   300,   false},  // 15.0 % at 1400, 20
@@ -59,7 +60,8 @@ constexpr std::array<StrengthLevel, 11> STRENGTH_LEVELS = {{
     {  1800,    6,   200000,    30,   false},  // 56.0 %, 65.0 % at 1800, 100 each (fit 1841, 1907)
     {  1870,    6,   250000,    25,   false},  // 60.0 % at 1800, 20
     {  1936,   60,  5000000,     0,   false},  // the full search, capped: 18.0 % at 2200, 100
-    {  2154,   60, 20000000,     0,    true},  // the full search with the network: 43.5 % at 2200, 100 (fits 2154)
+    {  2200,   60,   300000,     0,    true},  // the network, 300,000 nodes: 50.0 % at 2200, 18
+    {  2380,   60, 20000000,     0,    true},  // the full search with the network: 70.5 % at 2200, 52.5 % at 2400
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);
@@ -77,10 +79,14 @@ StrengthLevel level_settings(std::int32_t elo) {
         return static_cast<std::int32_t>(a + (static_cast<std::int64_t>(b) - a) * part / whole);
     };
     // The depth and the network step up halfway; the node budget and the
-    // spread move smoothly.
+    // spread move smoothly, except where the evaluation changes: a budget
+    // between the terms' and the network's would belong to neither, so it
+    // steps with the evaluation.
     const bool upper = 2 * part >= whole;
-    return {elo, upper ? high.depth_plies : low.depth_plies, between(low.nodes, high.nodes),
-            between(low.spread_cp, high.spread_cp), upper ? high.network : low.network};
+    const std::int32_t nodes = low.network != high.network ? (upper ? high.nodes : low.nodes)
+                                                           : between(low.nodes, high.nodes);
+    return {elo, upper ? high.depth_plies : low.depth_plies, nodes, between(low.spread_cp, high.spread_cp),
+            upper ? high.network : low.network};
 }
 
 // The settings for the position to move in. Against a bare king every level
