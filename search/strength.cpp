@@ -60,8 +60,8 @@ constexpr std::array<StrengthLevel, 12> STRENGTH_LEVELS = {{
     {  1800,    6,   200000,    30,   false},  // 56.0 %, 65.0 % at 1800, 100 each (fit 1841, 1907)
     {  1870,    6,   250000,    25,   false},  // 60.0 % at 1800, 20
     {  1936,   60,  5000000,     0,   false},  // the full search, capped: 18.0 % at 2200, 100
-    {  2200,   60,   300000,     0,    true},  // the network, 300,000 nodes: 50.0 % at 2200, 18
-    {  2380,   60, 20000000,     0,    true},  // the full search with the network: 70.5 % at 2200, 52.5 % at 2400
+    {  2200,   60,   300000,     0,    true},  // the network, 300,000 nodes: 52.5 % at 2200, 100 (fits 2217)
+    {  2380,   60, 20000000,     0,    true},  // the full search with the network: 69.5 % at 2200, 50.5 % at 2400, 100 each
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);

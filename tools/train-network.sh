@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Trains the evaluation network on Stockfish's static evaluation and writes it
-# as a network file: eval/network.tvnn, the built-in network (or $NETWORK).
-# tools/selfplay-network.sh trains one from Tavrena's own games instead.
+# as a network file: $OUT/network.tvnn (or $NETWORK). The built-in network
+# comes from tools/selfplay-network.sh, Tavrena's own games with this teacher.
 #
 #   tools/train-network.sh [GAMES] [JOBS]
 #
@@ -25,7 +25,7 @@ jobs=${2:-$(($(nproc) > 1 ? $(nproc) - 1 : 1))}
 out=${OUT:-network-training}
 bin=build/release
 stockfish=${STOCKFISH:-/usr/games/stockfish}
-network=${NETWORK:-eval/network.tvnn}
+network=${NETWORK:-$out/network.tvnn}
 for tool in tavrena tavrena-match tavrena-positions tavrena-train; do
     [ -x "$bin/$tool" ] || { echo "train-network: $bin/$tool is missing (cmake --workflow --preset release)" >&2; exit 1; }
 done
