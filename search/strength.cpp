@@ -50,18 +50,18 @@ struct StrengthLevel {
 // clang-format off
 constexpr std::array<StrengthLevel, 12> STRENGTH_LEVELS = {{
     //  elo  depth     nodes  spread  network     score against Stockfish at: Elo, games
-    {  1000,    2,     1000,   600,   false},  // no measure: Stockfish starts at 1350; 1300 scores 70 % or more
+    {  1000,    2,     1000,   600,   false},  // no measure: Stockfish starts at 1350; 1300 scored 75.0 % against it, 60
     {  1100,    2,     2000,   300,   false},  // 15.0 % at 1400, 20
     {  1185,    2,     4000,   200,   false},  // 22.5 % at 1400, 20
     {  1330,    3,    10000,   250,   false},  // 40.0 % at 1400, 20
-    {  1400,    3,    10000,   220,   false},  // 52.0 %, 45.5 % at 1400, 100 each (fit 1413, 1368)
+    {  1400,    3,    10000,   220,   false},  // 52.0 %, 45.5 %, 43.0 % at 1400, 100 each
     {  1530,    4,    50000,    70,   false},  // 17.5 % at 1800, 20
     {  1690,    5,   100000,    45,   false},  // 35.0 % at 1800, 20
-    {  1800,    6,   200000,    30,   false},  // 56.0 %, 65.0 % at 1800, 100 each (fit 1841, 1907)
+    {  1800,    6,   200000,    30,   false},  // 56.0 %, 65.0 %, 55.0 % at 1800, 100 each
     {  1870,    6,   250000,    25,   false},  // 60.0 % at 1800, 20
     {  1936,   60,  5000000,     0,   false},  // the full search, capped: 18.0 % at 2200, 100
-    {  2200,   60,   300000,     0,    true},  // the network, 300,000 nodes: 52.5 % at 2200, 100 (fits 2217)
-    {  2380,   60, 20000000,     0,    true},  // the full search with the network: 69.5 % at 2200, 50.5 % at 2400, 100 each
+    {  2280,   60,   300000,     0,    true},  // the network, 300,000 nodes: 61.0 % at 2200, 100 (fits 2278)
+    {  2360,   60, 20000000,     0,    true},  // the full search with the network: 44.0 % at 2400, 100 (fits 2358)
 }};
 // clang-format on
 static_assert(STRENGTH_LEVELS.front().elo <= STRENGTH_ELO_MIN);

@@ -7,4 +7,4 @@ set(TAVRENA_BENCH_NODES 407683)
 set(TAVRENA_BENCH_DEFAULT_DEPTH_NODES 7825435)
 # The same with the built-in network switched on (tavrena --network bench 5):
 # it moves with the network file and with the search.
-set(TAVRENA_NETWORK_BENCH_NODES 399004)
+set(TAVRENA_NETWORK_BENCH_NODES 415376)
