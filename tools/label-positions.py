@@ -11,34 +11,23 @@ Stockfish processes run at once (default: one a processor).
 """
 import multiprocessing
 import os
-import subprocess
 import sys
+
+import stockfish_eval
 
 STOCKFISH = '/usr/games/stockfish'
 
 
 def label(args):
     fens, engine = args
-    p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1 << 16)
+    p = stockfish_eval.start(engine)
     out = []
     for start in range(0, len(fens), 200):
         part = fens[start:start + 200]
-        p.stdin.write(''.join('position fen %s\neval\n' % f for f in part))
-        p.stdin.flush()
-        for fen in part:
-            while True:
-                line = p.stdout.readline()
-                if not line:
-                    sys.exit('label-positions: %s ended' % engine)
-                if line.startswith('Final evaluation'):
-                    words = line.split()
-                    if words[2] != 'none':
-                        cp = max(-2000, min(2000, int(round(float(words[2]) * 100))))
-                        out.append('%s;0.5;%d' % (fen, cp))
-                    break
-    p.stdin.write('quit\n')
-    p.stdin.close()
-    p.wait()
+        for fen, cp in zip(part, stockfish_eval.scores(p, part, 'label-positions')):
+            if cp is not None:
+                out.append('%s;0.5;%d' % (fen, cp))
+    stockfish_eval.stop(p)
     return out
 
 

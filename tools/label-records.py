@@ -14,8 +14,9 @@ processes run at once (default: one a processor).
 import multiprocessing
 import os
 import struct
-import subprocess
 import sys
+
+import stockfish_eval
 
 STOCKFISH = '/usr/games/stockfish'
 RECORD = 32
@@ -50,31 +51,18 @@ def fen_of(record):
 
 def label(job):
     path, first, last, out_path, engine = job
-    p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1 << 16)
+    p = stockfish_eval.start(engine)
     kept = 0
     with open(path, 'rb') as source, open(out_path, 'wb') as out:
         source.seek(first * RECORD)
         for start in range(first, last, BATCH):
             data = source.read(min(BATCH, last - start) * RECORD)
             records = [data[k:k + RECORD] for k in range(0, len(data), RECORD)]
-            p.stdin.write(''.join('position fen %s\neval\n' % fen_of(r) for r in records))
-            p.stdin.flush()
-            for record in records:
-                while True:
-                    line = p.stdout.readline()
-                    if not line:
-                        sys.exit('label-records: %s ended' % engine)
-                    if line.startswith('Final evaluation'):
-                        break
-                words = line.split()
-                if words[2] == 'none':
-                    continue
-                cp = max(-2000, min(2000, int(round(float(words[2]) * 100))))
-                out.write(record[:24] + struct.pack('<h', cp) + record[26:])
-                kept += 1
-    p.stdin.write('quit\n')
-    p.stdin.close()
-    p.wait()
+            for record, cp in zip(records, stockfish_eval.scores(p, [fen_of(r) for r in records], 'label-records')):
+                if cp is not None:
+                    out.write(record[:24] + struct.pack('<h', cp) + record[26:])
+                    kept += 1
+    stockfish_eval.stop(p)
     return kept
 
 
